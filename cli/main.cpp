@@ -1,0 +1,18 @@
+#include "Cli.h"
+
+#include <QCoreApplication>
+
+#include <clocale>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int rc = sarnelo::cli::run(app.arguments().mid(1), out, err);
+    out.flush();
+    err.flush();
+    return rc;
+}

@@ -1,0 +1,593 @@
+#include "Database.h"
+
+#include "Schema.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace sarnelo {
+
+DbError::DbError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+struct Database::State {
+    QString connection;
+    QString path;
+    int depth = 0;
+    ~State()
+    {
+        if (connection.isEmpty())
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(connection, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+};
+
+namespace {
+
+const QString kRowId = QStringLiteral("__rowid");
+
+QSqlQuery prepare(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
+    return q;
+}
+
+void openImpl(const QString& filePath, const QString& name, bool mustExist)
+{
+    if (mustExist && !QFileInfo(filePath).isFile())
+        throw DbError(QStringLiteral("Файл базы данных не найден: %1").arg(filePath));
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(filePath);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        const QString err = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw DbError(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(filePath, err));
+    }
+}
+
+} // namespace
+
+Database Database::open(const QString& filePath, const QString& connectionName)
+{
+    openImpl(filePath, connectionName, true);
+    Database d;
+    d.m_state = std::make_shared<State>();
+    d.m_state->connection = connectionName;
+    d.m_state->path = filePath;
+    return d;
+}
+
+Database Database::openOrCreate(const QString& filePath, const QString& connectionName)
+{
+    openImpl(filePath, connectionName, false);
+    Database d;
+    d.m_state = std::make_shared<State>();
+    d.m_state->connection = connectionName;
+    d.m_state->path = filePath;
+    return d;
+}
+
+bool Database::isOpen() const
+{
+    return m_state && QSqlDatabase::database(m_state->connection, false).isOpen();
+}
+
+QString Database::connectionName() const { return m_state ? m_state->connection : QString(); }
+QString Database::filePath() const { return m_state ? m_state->path : QString(); }
+
+QSqlDatabase Database::handle() const
+{
+    if (!m_state)
+        throw DbError(QStringLiteral("База данных не открыта"));
+    return QSqlDatabase::database(m_state->connection, false);
+}
+
+void Database::close()
+{
+    m_state.reset();
+}
+
+int Database::exec(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q = prepare(handle(), sql, params);
+    return q.numRowsAffected();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) const
+{
+    QSqlQuery q = prepare(handle(), sql, params);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+void Database::begin() const
+{
+    if (!m_state)
+        throw DbError(QStringLiteral("База данных не открыта"));
+    if (m_state->depth++ == 0 && !handle().transaction()) {
+        m_state->depth = 0;
+        throw DbError(QStringLiteral("Не удалось начать транзакцию: %1").arg(handle().lastError().text()));
+    }
+}
+
+void Database::commit() const
+{
+    if (!m_state || m_state->depth == 0)
+        return;
+    if (--m_state->depth == 0 && !handle().commit())
+        throw DbError(QStringLiteral("Не удалось завершить транзакцию: %1").arg(handle().lastError().text()));
+}
+
+void Database::rollback() const
+{
+    if (!m_state || m_state->depth == 0)
+        return;
+    // An inner rollback abandons the whole transaction: the outer work cannot
+    // be committed half-done.
+    m_state->depth = 0;
+    handle().rollback();
+}
+
+bool Database::inTransaction() const { return m_state && m_state->depth > 0; }
+
+Transaction::Transaction(const Database& db) : m_db(db) { m_db.begin(); }
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_db.commit();
+}
+
+// ---------------------------------------------------------------- storage
+
+namespace storage {
+
+double roundMoney(double v)
+{
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+namespace {
+double toNumber(const ColumnDef& c, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1.0 : 0.0;
+    bool ok = false;
+    double d = 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return 0.0;
+        d = s.toDouble(&ok);
+    } else {
+        d = v.toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(d))
+        throw DbError(QStringLiteral("Значение \"%1\" не является числом (поле %2)").arg(v.toString(), c.name));
+    return d;
+}
+} // namespace
+
+QVariant toStored(const ColumnDef& c, const QVariant& v)
+{
+    switch (c.type) {
+    case ColumnType::AutoInc:
+    case ColumnType::Int:
+        return QVariant(static_cast<qlonglong>(std::llround(toNumber(c, v))));
+    case ColumnType::Bool:
+        return QVariant(toNumber(c, v) != 0.0 ? 1 : 0);
+    case ColumnType::Real:
+        return QVariant(toNumber(c, v));
+    case ColumnType::Money:
+        return QVariant(roundMoney(toNumber(c, v)));
+    case ColumnType::Text: {
+        // Never bind a null text: the columns are NOT NULL with '' for empty.
+        QString s = v.isNull() ? QStringLiteral("") : v.toString();
+        if (s.isNull())
+            s = QStringLiteral("");
+        if (s.size() > c.length)
+            s.truncate(c.length);
+        return QVariant(s);
+    }
+    case ColumnType::DateTime: {
+        if (!v.isValid() || v.isNull())
+            return QVariant(QMetaType(QMetaType::QString));
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QDate)
+            dt = QDateTime(v.toDate(), QTime(0, 0));
+        else if (v.typeId() == QMetaType::QTime)
+            dt = QDateTime(QDate(1899, 12, 30), v.toTime());
+        else if (v.typeId() == QMetaType::QString)
+            dt = QDateTime::fromString(v.toString(), Qt::ISODate);
+        else
+            dt = v.toDateTime();
+        if (!dt.isValid())
+            throw DbError(QStringLiteral("Значение \"%1\" не является датой (поле %2)").arg(v.toString(), c.name));
+        return QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    }
+    return v;
+}
+
+QVariant fromStored(const ColumnDef& c, const QVariant& v)
+{
+    switch (c.type) {
+    case ColumnType::AutoInc:
+    case ColumnType::Int:
+        return QVariant(v.isNull() ? 0LL : v.toLongLong());
+    case ColumnType::Bool:
+        return QVariant(!v.isNull() && v.toLongLong() != 0);
+    case ColumnType::Real:
+    case ColumnType::Money:
+        return QVariant(v.isNull() ? 0.0 : v.toDouble());
+    case ColumnType::Text:
+        return QVariant(v.isNull() ? QString() : v.toString());
+    case ColumnType::DateTime:
+        if (v.isNull() || v.toString().isEmpty())
+            return QVariant(QDateTime());
+        return QVariant(QDateTime::fromString(v.toString(), Qt::ISODate));
+    }
+    return v;
+}
+
+} // namespace storage
+
+// -------------------------------------------------------------- RecordSet
+
+RecordSet Database::select(const QString& sql, const QVariantList& params) const
+{
+    RecordSet rs;
+    rs.m_db = *this;
+    rs.m_params = params;
+
+    static const QRegularExpression fromRe(
+        QStringLiteral("\\bfrom\\s+\"?([A-Za-z_][A-Za-z0-9_]*)\"?\\s*([^\\s]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression starRe(QStringLiteral("^\\s*select\\s+\\*\\s+from\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression joinRe(QStringLiteral("\\bjoin\\b|\\bunion\\b|\\bgroup\\s+by\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString text = sql;
+    const auto m = fromRe.match(sql);
+    const bool singleTable = m.hasMatch() && !m.captured(2).startsWith(',') && !joinRe.match(sql).hasMatch();
+    if (singleTable)
+        rs.m_table = schema::table(m.captured(1));
+    if (rs.m_table) {
+        if (!rs.m_table->key.isEmpty()) {
+            rs.m_keyColumn = rs.m_table->key;
+            rs.m_keyWhere = rs.m_table->key;
+        } else if (starRe.match(sql).hasMatch()) {
+            // Tables without a key of their own (the settings row, scratch
+            // lists) are edited through SQLite's row id.
+            text.replace(starRe, QStringLiteral("select rowid as \"%1\", * from").arg(kRowId));
+            rs.m_keyColumn = kRowId;
+            rs.m_keyWhere = QStringLiteral("rowid");
+            rs.m_hideKey = true;
+        }
+    }
+    rs.m_sql = text;
+    rs.load();
+    rs.m_open = true;
+    return rs;
+}
+
+void RecordSet::load()
+{
+    QSqlQuery q = prepare(m_db.handle(), m_sql, m_params);
+    const QSqlRecord rec = q.record();
+    m_names.clear();
+    m_defs.clear();
+    m_index.clear();
+    for (int c = 0; c < rec.count(); ++c) {
+        const QString name = rec.fieldName(c);
+        const ColumnDef* def = m_table ? m_table->column(name) : nullptr;
+        m_names << (def ? def->name : name);
+        m_defs << def;
+        m_index.insert(name.toUpper(), c);
+    }
+    m_rows.clear();
+    while (q.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int c = 0; c < rec.count(); ++c)
+            row[c] = m_defs[c] ? storage::fromStored(*m_defs[c], q.value(c)) : q.value(c);
+        m_rows.append(std::move(row));
+    }
+    m_mode = Mode::Browse;
+    first();
+}
+
+QString RecordSet::tableName() const { return m_table ? m_table->name : QString(); }
+
+QStringList RecordSet::columns() const
+{
+    QStringList out = m_names;
+    if (m_hideKey)
+        out.removeAll(kRowId);
+    return out;
+}
+
+bool RecordSet::hasColumn(const QString& column) const
+{
+    return m_index.contains(column.toUpper());
+}
+
+int RecordSet::col(const QString& column) const
+{
+    const auto it = m_index.constFind(column.toUpper());
+    if (it == m_index.constEnd())
+        throw DbError(QStringLiteral("Поле \"%1\" не найдено").arg(column));
+    return *it;
+}
+
+void RecordSet::first()
+{
+    m_pos = m_rows.isEmpty() ? -1 : 0;
+    m_eof = m_rows.isEmpty();
+    m_bof = true;
+}
+
+void RecordSet::last()
+{
+    m_pos = m_rows.size() - 1;
+    m_eof = m_rows.isEmpty();
+    m_bof = m_rows.isEmpty();
+}
+
+void RecordSet::next()
+{
+    if (m_pos + 1 < m_rows.size()) {
+        ++m_pos;
+        m_bof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void RecordSet::prior()
+{
+    if (m_pos > 0) {
+        --m_pos;
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void RecordSet::moveTo(int index)
+{
+    if (m_rows.isEmpty()) {
+        first();
+        return;
+    }
+    m_pos = qBound(0, index, int(m_rows.size()) - 1);
+    m_eof = false;
+    m_bof = m_pos == 0;
+}
+
+const QVector<QVariant>& RecordSet::currentRow() const
+{
+    if (m_mode != Mode::Browse)
+        return m_buffer;
+    if (m_pos < 0 || m_pos >= m_rows.size())
+        throw DbError(QStringLiteral("Нет текущей записи"));
+    return m_rows[m_pos];
+}
+
+QVariant RecordSet::value(const QString& column) const { return currentRow()[col(column)]; }
+QString RecordSet::str(const QString& column) const { return value(column).toString(); }
+int RecordSet::i(const QString& column) const { return int(value(column).toLongLong()); }
+qint64 RecordSet::i64(const QString& column) const { return value(column).toLongLong(); }
+double RecordSet::d(const QString& column) const { return value(column).toDouble(); }
+bool RecordSet::b(const QString& column) const { return value(column).toBool(); }
+QDateTime RecordSet::dt(const QString& column) const { return value(column).toDateTime(); }
+
+void RecordSet::requireTable(const char* operation) const
+{
+    if (!m_table || m_keyColumn.isEmpty() || !m_index.contains(m_keyColumn.toUpper()))
+        throw DbError(QStringLiteral("Выборка только для чтения: %1 невозможно").arg(QString::fromLatin1(operation)));
+}
+
+void RecordSet::edit()
+{
+    requireTable("изменение");
+    if (m_mode != Mode::Browse)
+        return;
+    m_buffer = currentRow();
+    m_changed = QVector<bool>(m_buffer.size(), false);
+    m_mode = Mode::Edit;
+}
+
+void RecordSet::append()
+{
+    requireTable("добавление");
+    if (m_mode != Mode::Browse)
+        post();
+    m_buffer = QVector<QVariant>(m_names.size());
+    for (int c = 0; c < m_names.size(); ++c)
+        if (m_defs[c])
+            m_buffer[c] = storage::fromStored(*m_defs[c], QVariant());
+    m_changed = QVector<bool>(m_buffer.size(), false);
+    m_mode = Mode::Insert;
+}
+
+void RecordSet::set(const QString& column, const QVariant& value)
+{
+    if (m_mode == Mode::Browse)
+        edit();
+    const int c = col(column);
+    if (!m_defs[c] || m_names[c] == kRowId || m_defs[c]->type == ColumnType::AutoInc)
+        throw DbError(QStringLiteral("Поле \"%1\" нельзя изменить").arg(column));
+    // Convert now, so that a bad value is refused at once and the buffer
+    // reads back what will be stored.
+    m_buffer[c] = storage::fromStored(*m_defs[c], storage::toStored(*m_defs[c], value));
+    m_changed[c] = true;
+}
+
+void RecordSet::post()
+{
+    if (m_mode == Mode::Browse)
+        return;
+    const QString table = QStringLiteral("\"%1\"").arg(m_table->name);
+    const int keyCol = col(m_keyColumn);
+    QStringList names;
+    QVariantList values;
+    for (int c = 0; c < m_names.size(); ++c) {
+        if (!m_changed[c])
+            continue;
+        names << QStringLiteral("\"%1\"").arg(m_names[c]);
+        values << storage::toStored(*m_defs[c], m_buffer[c]);
+    }
+    if (m_mode == Mode::Edit) {
+        if (!names.isEmpty()) {
+            QStringList sets;
+            for (const QString& n : names)
+                sets << n + QStringLiteral("=?");
+            values << m_buffer[keyCol];
+            m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(','), m_keyWhere), values);
+        }
+        m_rows[m_pos] = m_buffer;
+    } else {
+        QString sql;
+        if (names.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+        } else {
+            QStringList marks;
+            for (int k = 0; k < names.size(); ++k)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(','));
+        }
+        QSqlQuery q = prepare(m_db.handle(), sql, values);
+        const QVariant key = q.lastInsertId();
+        // Read the stored row back, so that defaults and the new key are in
+        // the result set exactly as a later query would see them.
+        QSqlQuery back = prepare(m_db.handle(),
+                                 QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(table, m_keyWhere), {key});
+        QVector<QVariant> row = m_buffer;
+        if (back.next()) {
+            const QSqlRecord rec = back.record();
+            for (int c = 0; c < m_names.size(); ++c) {
+                if (m_names[c] == kRowId) {
+                    row[c] = key;
+                    continue;
+                }
+                const int rc = rec.indexOf(m_names[c]);
+                if (rc >= 0 && m_defs[c])
+                    row[c] = storage::fromStored(*m_defs[c], back.value(rc));
+            }
+        }
+        m_rows.append(row);
+        m_pos = m_rows.size() - 1;
+        m_eof = false;
+        m_bof = false;
+    }
+    m_mode = Mode::Browse;
+    m_buffer.clear();
+    m_changed.clear();
+}
+
+void RecordSet::cancel()
+{
+    m_mode = Mode::Browse;
+    m_buffer.clear();
+    m_changed.clear();
+}
+
+void RecordSet::remove()
+{
+    requireTable("удаление");
+    cancel();
+    if (m_pos < 0 || m_pos >= m_rows.size())
+        throw DbError(QStringLiteral("Нет текущей записи"));
+    const QVariant key = m_rows[m_pos][col(m_keyColumn)];
+    m_db.exec(QStringLiteral("DELETE FROM \"%1\" WHERE %2=?").arg(m_table->name, m_keyWhere), {key});
+    m_rows.removeAt(m_pos);
+    if (m_pos >= m_rows.size())
+        m_pos = m_rows.size() - 1;
+    m_eof = m_rows.isEmpty();
+    m_bof = m_pos <= 0;
+}
+
+bool RecordSet::locate(const QStringList& columns, const QVariantList& values, bool caseInsensitive,
+                       bool partialKey)
+{
+    Q_ASSERT(columns.size() == values.size());
+    QVector<int> cs;
+    for (const QString& c : columns)
+        cs << col(c);
+    const Qt::CaseSensitivity cmpCase = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        bool match = true;
+        for (int k = 0; k < cs.size() && match; ++k) {
+            const QVariant& have = m_rows[r][cs[k]];
+            const QVariant& want = values[k];
+            const ColumnDef* def = m_defs[cs[k]];
+            const bool isText = def ? def->type == ColumnType::Text : have.typeId() == QMetaType::QString;
+            if (isText) {
+                const QString h = have.toString();
+                const QString w = want.toString();
+                const bool last = k == cs.size() - 1;
+                match = (partialKey && last) ? h.startsWith(w, cmpCase) : h.compare(w, cmpCase) == 0;
+            } else if (def && def->type == ColumnType::Bool) {
+                match = have.toBool() == want.toBool();
+            } else {
+                bool ok = false;
+                const double w = want.toDouble(&ok);
+                match = ok && have.toDouble() == w;
+            }
+        }
+        if (match) {
+            cancel();
+            moveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RecordSet::refresh()
+{
+    QVariant key;
+    if (!m_keyColumn.isEmpty() && m_pos >= 0 && m_pos < m_rows.size() && m_index.contains(m_keyColumn.toUpper()))
+        key = m_rows[m_pos][col(m_keyColumn)];
+    const int oldPos = m_pos;
+    load();
+    if (key.isValid()) {
+        if (!locate({m_keyColumn}, {key}))
+            moveTo(oldPos);
+    }
+}
+
+} // namespace sarnelo

@@ -1,0 +1,174 @@
+#pragma once
+// The one database access layer of Sarnelo: a connection, statements with
+// bound parameters, transactions, and live result sets over single tables.
+//
+// Values never enter SQL text: every statement is written with "?"
+// placeholders and its values are bound, so an order number such as A"1 or a
+// material name with a quote is data, never SQL. Table and column names are
+// compared without regard to case, as the workshop database always did.
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <stdexcept>
+
+class QSqlDatabase;
+
+namespace sarnelo {
+
+struct ColumnDef;
+struct TableDef;
+
+// An error of the layer: file missing, statement rejected, value not
+// convertible. It ends the current command; rows posted before it stay.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message);
+    QString message() const { return m_message; }
+private:
+    QString m_message;
+};
+
+class RecordSet;
+
+class Database {
+public:
+    Database() = default;
+
+    // Opens an existing SQLite database file under a connection name of its
+    // own. A missing file is an error: the layer never creates an empty file
+    // where the user expected the workshop's data.
+    static Database open(const QString& filePath, const QString& connectionName);
+    // Creates (or opens) the file; used only by the creation script.
+    static Database openOrCreate(const QString& filePath, const QString& connectionName);
+
+    bool isOpen() const;
+    QString connectionName() const;
+    QString filePath() const;
+    QSqlDatabase handle() const;
+    void close();
+
+    // Runs a statement; returns the number of rows it changed.
+    int exec(const QString& sql, const QVariantList& params = {}) const;
+    // First column of the first row; an invalid QVariant when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+    // Opens a live result set on the selection.
+    RecordSet select(const QString& sql, const QVariantList& params = {}) const;
+
+    // Transactions nest: only the outermost begin/commit reaches the file.
+    void begin() const;
+    void commit() const;
+    void rollback() const;
+    bool inTransaction() const;
+
+    struct State;
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Commits on commit(), rolls back when left without it (an error thrown
+// inside keeps the database as it was before the transaction began).
+class Transaction {
+public:
+    explicit Transaction(const Database& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+private:
+    Database m_db;
+    bool m_done = false;
+};
+
+// Conversions between the values the program works with and what is stored.
+namespace storage {
+// Money is kept with four decimals, texts within their length, yes/no as 0/1.
+QVariant toStored(const ColumnDef& column, const QVariant& value);
+// Texts read "" for null, numbers 0, yes/no false, dates a QDateTime.
+QVariant fromStored(const ColumnDef& column, const QVariant& value);
+double roundMoney(double value);
+} // namespace storage
+
+// A live result set: the rows of one selection, walked and edited in place.
+// Edits and appends are written to the table when posted; an appended row's
+// key is readable right after post().
+class RecordSet {
+public:
+    enum class Mode { Browse, Edit, Insert };
+
+    RecordSet() = default;
+
+    bool isOpen() const { return m_open; }
+    QString tableName() const;
+    QStringList columns() const;
+    bool hasColumn(const QString& column) const;
+
+    int count() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recNo() const { return m_pos; }          // 0-based; -1 when empty
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int index);
+
+    QVariant value(const QString& column) const;
+    QString str(const QString& column) const;
+    int i(const QString& column) const;
+    qint64 i64(const QString& column) const;
+    double d(const QString& column) const;
+    bool b(const QString& column) const;
+    QDateTime dt(const QString& column) const;
+
+    Mode mode() const { return m_mode; }
+    void edit();
+    void append();
+    void set(const QString& column, const QVariant& value);
+    void post();
+    void cancel();
+    void remove();
+
+    // Positions on the first row whose columns equal the values. With
+    // partialKey the last text value need only begin the column's text.
+    bool locate(const QStringList& columns, const QVariantList& values,
+                bool caseInsensitive = false, bool partialKey = false);
+    // Reopens the selection and returns to the row with the same key.
+    void refresh();
+
+private:
+    friend class Database;
+    int col(const QString& column) const;                 // throws when unknown
+    const QVector<QVariant>& currentRow() const;
+    void load();
+    void requireTable(const char* operation) const;
+
+    Database m_db;
+    QString m_sql;
+    QVariantList m_params;
+    const TableDef* m_table = nullptr;
+    QString m_keyColumn;           // column holding the row key ("__rowid" for keyless tables)
+    QString m_keyWhere;            // name used in WHERE
+    bool m_hideKey = false;
+    bool m_open = false;
+
+    QStringList m_names;
+    QVector<const ColumnDef*> m_defs;
+    QHash<QString, int> m_index;   // upper-case name -> position
+    QVector<QVector<QVariant>> m_rows;
+    int m_pos = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+
+    Mode m_mode = Mode::Browse;
+    QVector<QVariant> m_buffer;
+    QVector<bool> m_changed;
+};
+
+} // namespace sarnelo

@@ -1,0 +1,174 @@
+#include "CreateDatabase.h"
+
+#include "Connection.h"
+#include "common/Database.h"
+#include "common/Files.h"
+#include "common/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace sarnelo {
+
+const QVector<std::pair<QString, QVariant>>& settingsDefaults()
+{
+    static const QVector<std::pair<QString, QVariant>> values = {
+        {"TrelmRunSt", QString()}, {"ExpPath", QString()}, {"MacPath", QStringLiteral("Ras2")},
+        {"DeltaG1", 0}, {"DeltaG2", 0}, {"DeltaKG1", 30}, {"DeltaKG2", 30},
+        {"Lkr", 20}, {"Lrez", 20}, {"MinSize", 50}, {"MinS", 0},
+        {"Kof", 220}, {"Kr1", 1}, {"Pr1", 1}, {"Ckd", 1}, {"Txp", 1}, {"Krm", 1},
+        {"TMAT", QString()}, {"MAT", QString()}, {"CUSTNUM", QString()}, {"G3", 0},
+        {"OV", 0}, {"NBVR", 0}, {"NBVRT", 0}, {"PrnPath", QString()},
+        // Light yellow parts, light green remnants, light blue blocks, black labels.
+        {"ClrDet", colourValue(255, 250, 205)}, {"ClrOst", colourValue(200, 240, 200)},
+        {"ClrBlk", colourValue(190, 215, 255)},
+        {"FntDet", 0}, {"FntOst", 0}, {"FntBlk", 0}, {"RasCol", 0},
+        {"RRCMB5", 0}, {"RRCMB6", 0}, {"RRCBRasOst", false}, {"RRCMBRez", 0}, {"RRCBLists", 0},
+        {"VRCMB2", 0},
+        {"ChUtkOst", true}, {"ChArc1", true}, {"ChArc2", true}, {"ChArc3", true}, {"ChArc4", false},
+        {"ChDelta", false}, {"ChDeltaK", false}, {"ChKrSys", false},
+        {"KOD", QString()}, {"DialogDet", QString(25, '0')},
+    };
+    return values;
+}
+
+namespace {
+
+struct GridColumn {
+    int nbCol;
+    const char* field;
+    const char* title;
+    int width;
+    bool shown;
+};
+
+// The materials grid (RLST).
+const GridColumn kMaterialColumns[] = {
+    {1, "Ch", "Отм.", 34, true},
+    {2, "LO", " ", 60, true},
+    {3, "NUMCELL", "...", 50, true},
+    {4, "NLS", "Артикул ", 70, true},
+    {5, "G1", "Длина( мм.)", 80, true},
+    {6, "G2", "Ширина( мм.)", 80, true},
+    {7, "TMAT", "Тип материала", 110, true},
+    {8, "MAT", "Материал", 170, true},
+    {9, "G3", "Толщ.,мм", 65, true},
+    {10, "CNT", "Кол-во,шт.", 70, true},
+    {11, "PRIM", "Примечание", 160, true},
+    {12, "VID", "Статус", 50, false},
+    {13, "NBLST", "Код", 50, false},
+};
+
+// The parts grid (RDET). Keys 22 to 66 are also the part card's inputs; the
+// keys of the card's inputs are fixed, the rest fill the range.
+const GridColumn kPartColumns[] = {
+    {36, "Ch", "Отм.", 34, true},
+    {22, "NP", "Деталь № ", 65, true},
+    {23, "CUSTNUM", "в заказе №", 80, true},
+    {26, "G1", "Длина( мм.)", 80, true},
+    {28, "G2", "Ширина( мм.)", 80, true},
+    {30, "TMAT", "Тип материала", 110, true},
+    {27, "MAT", "Материал", 170, true},
+    {33, "G3", "Толщ.,мм", 65, true},
+    {29, "CNT", "Кол-во,шт.", 70, true},
+    {35, "ORN", "ОРН", 40, true},
+    {32, "PRIM", "Примечание", 160, true},
+    {24, "GD1", "Длина чист.", 75, false},
+    {25, "GD2", "Ширина чист.", 75, false},
+    {31, "PK", "Форма", 45, false},
+    {34, "KNB", "Кромка B", 90, false},
+    {37, "CUSTID", "Текстура", 55, false},
+    {38, "UTK", "Технология", 90, false},
+    {39, "PAB", "Паз A-B", 60, false},
+    {40, "PAC", "Паз A-C", 60, false},
+    {41, "PAD", "Паз A-D", 60, false},
+    {42, "PAE", "Паз A-E", 60, false},
+    {43, "PFB", "Паз F-B", 60, false},
+    {44, "PFC", "Паз F-C", 60, false},
+    {45, "KB", "Толщ. кромки B", 60, false},
+    {46, "KNC", "Кромка C", 90, false},
+    {47, "KND", "Кромка D", 90, false},
+    {48, "KNE", "Кромка E", 90, false},
+    {49, "KC", "Толщ. кромки C", 60, false},
+    {50, "KD", "Толщ. кромки D", 60, false},
+    {51, "PFD", "Паз F-D", 60, false},
+    {52, "KE", "Толщ. кромки E", 60, false},
+    {53, "PFE", "Паз F-E", 60, false},
+    {54, "KODAK", "№ чертежа", 90, false},
+    {55, "PRE", "Атрибут", 60, false},
+    {56, "NAMEVID", "Вид", 80, false},
+    {57, "NBL", "№ Блока", 60, false},
+    {58, "S", "Площадь, кв.м", 70, false},
+    {59, "CODEIZD", "Код изделия", 60, false},
+    {60, "UPD", "УПД", 40, false},
+    {61, "NPD", "НПД", 40, false},
+    {62, "UROV", "Уровень", 40, false},
+    {63, "GP1", "Припуск по длине", 60, false},
+    {64, "GP2", "Припуск по ширине", 60, false},
+    {65, "GPK1", "Припуск крив. по длине", 60, false},
+    {66, "GPK2", "Припуск крив. по ширине", 60, false},
+};
+
+// The part card's route: Enter goes to the next key, Up to the previous one;
+// after the last input Enter reaches "Запись" (0).
+const int kCardRoute[] = {22, 23, 24, 25, 27, 29, 31, 32, 34, 45, 46, 49, 47, 50, 48, 52, 54, 63, 64, 65, 66};
+
+void insertColumns(const Database& db, int grid, const GridColumn* cols, int count)
+{
+    const int routeLen = int(std::size(kCardRoute));
+    for (int n = 0; n < count; ++n) {
+        const GridColumn& c = cols[n];
+        int prev = 0, next = 0;
+        if (grid == 2) {
+            for (int r = 0; r < routeLen; ++r) {
+                if (kCardRoute[r] != c.nbCol)
+                    continue;
+                prev = r > 0 ? kCardRoute[r - 1] : 0;
+                next = r + 1 < routeLen ? kCardRoute[r + 1] : 0;
+            }
+        }
+        db.exec(QStringLiteral("insert into RCOL (NbCol, Ch, NumGrid, FieldN, FieldName, Title, W, H, T, "
+                               "ClrCol, ColPrev, ColNext) values (?,?,?,?,?,?,?,0,0,?,?,?)"),
+                {c.nbCol, c.shown ? 1 : 0, grid, n, QString::fromUtf8(c.field), QString::fromUtf8(c.title),
+                 c.width, kSystemWindowColour, prev, next});
+    }
+}
+
+} // namespace
+
+void createSchema(const Database& db)
+{
+    Transaction t(db);
+    for (const TableDef& table : schema::tables())
+        db.exec(schema::createStatement(table));
+
+    RecordSet cnf = db.select(QStringLiteral("select * from RCNF"));
+    cnf.append();
+    for (const auto& [column, value] : settingsDefaults())
+        cnf.set(column, value);
+    cnf.post();
+
+    insertColumns(db, 1, kMaterialColumns, int(std::size(kMaterialColumns)));
+    insertColumns(db, 2, kPartColumns, int(std::size(kPartColumns)));
+    t.commit();
+}
+
+void createDatabase(const QString& dbDir)
+{
+    const QString path = databasePath(dbDir);
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("База данных уже существует: %1").arg(path));
+    if (!dbDir.isEmpty() && !QDir().mkpath(dbDir))
+        throw DbError(QStringLiteral("Не удалось создать каталог %1").arg(dbDir));
+    const QString connection = QStringLiteral("sarnelo-create");
+    try {
+        Database db = Database::openOrCreate(path, connection);
+        createSchema(db);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+}
+
+} // namespace sarnelo

@@ -1,0 +1,32 @@
+#pragma once
+// The creation script of a fresh workshop database: every table, the one
+// settings row with the dialog defaults, the default grid columns and the
+// part card's keyboard route.
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <utility>
+
+namespace sarnelo {
+
+class Database;
+
+// Creates DBSARNELO.sqlite in dbDir (the folder is made when missing).
+// Throws DbError when a database file is already there: an existing
+// workshop database is never overwritten.
+void createDatabase(const QString& dbDir);
+
+// The statements alone, on an open empty database (tests use it in memory).
+void createSchema(const Database& db);
+
+// Initial values of the settings row.
+const QVector<std::pair<QString, QVariant>>& settingsDefaults();
+
+// Colours are stored as the platform's colour values: 0x00BBGGRR.
+constexpr int colourValue(int r, int g, int b) { return r | (g << 8) | (b << 16); }
+// The system colour "window background", as a grid column colour.
+inline constexpr int kSystemWindowColour = -16777211;
+
+} // namespace sarnelo

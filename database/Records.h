@@ -1,0 +1,30 @@
+#pragma once
+// Adding part and stock rows from outside data (files, the demo) the way the
+// cards add them: the derived columns filled in and the usage flags kept.
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+namespace sarnelo {
+
+class Database;
+
+// Column name (any case) -> value; texts for numbers are accepted.
+using FieldValues = QHash<QString, QVariant>;
+
+// Appends a part row (current list) and returns its NBDET. Missing blank sizes
+// are finished size + allowances, missing finished sizes equal the blank
+// sizes; ORN follows CUSTID, PK follows UTK; the order, the material kind and
+// the edge names are registered. Throws DbError with a message for the user
+// when a value is unusable.
+int insertPart(const Database& db, const FieldValues& fields);
+
+// Appends a stock row (current list) and returns its NBLST. LO follows VID;
+// the material kind is registered.
+int insertStock(const Database& db, const FieldValues& fields);
+
+// "В", "П" or "=" for the texture code 0, 1, 2.
+QString textureLetter(int custId);
+
+} // namespace sarnelo

@@ -1,0 +1,39 @@
+// sarnelo: the main program.
+
+#include "MainWindow.h"
+#include "Splash.h"
+#include "common/gui/MessageBoxDialogService.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Numbers go into files and queries with a point, whatever the locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
+
+    sarnelo::Splash splash;
+    splash.show();
+    splash.repaint();
+    splash.advance();
+    QApplication::setApplicationDisplayName(QStringLiteral("Сарнело 3"));
+    QApplication::setApplicationName(QStringLiteral("Сарнело 3"));
+
+    sarnelo::MainWindow window;
+    sarnelo::MessageBoxDialogService dialogs(&window);
+    sarnelo::DialogService::install(&dialogs);
+    splash.advance();
+    splash.advance();   // the data module
+    splash.advance();   // the variant browser and the cards
+    splash.advance();
+    splash.advance();   // storage cells and the archive window
+    splash.close();
+
+    window.show();
+    const int rc = app.exec();
+    sarnelo::DialogService::install(nullptr);
+    return rc;
+}

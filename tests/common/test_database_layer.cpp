@@ -1,0 +1,216 @@
+// The access layer: types, keys, money, yes/no, quoting, case, transactions.
+
+#include "common/Database.h"
+#include "common/Schema.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace sarnelo;
+
+namespace {
+
+class DatabaseLayer : public ::testing::Test {
+protected:
+    test::TestDb t;
+    const Database& db() { return t.db(); }
+};
+
+TEST_F(DatabaseLayer, AppendedRowKeyIsReadableAtOnceAndRowsAreVisibleToLaterQueries)
+{
+    RecordSet rs = db().select("select * from RDET where NBDET = -1");
+    rs.append();
+    rs.set("CUSTNUM", "K1");
+    rs.set("G1", 600);
+    rs.post();
+    const int first = rs.i("NBDET");
+    EXPECT_GT(first, 0);
+    rs.append();
+    rs.set("CUSTNUM", "K2");
+    rs.post();
+    EXPECT_EQ(rs.i("NBDET"), first + 1);
+    EXPECT_EQ(rs.count(), 2);
+
+    RecordSet again = db().select("select * from RDET order by NBDET");
+    ASSERT_EQ(again.count(), 2);
+    // Columns never written read back as their defaults: 0 and the empty text.
+    EXPECT_EQ(again.d("G2"), 0.0);
+    EXPECT_EQ(again.str("MAT"), QString(""));
+    EXPECT_FALSE(again.b("CHBL"));
+    EXPECT_EQ(db().scalar("select count(*) from RDET where NBBL = 0").toInt(), 2);
+}
+
+TEST_F(DatabaseLayer, ValuesAreStoredWithTheirColumnTypes)
+{
+    struct Case {
+        const char* column;
+        QVariant written;
+        QVariant stored;     // what a plain SQL read of the column gives
+    };
+    const Case cases[] = {
+        {"G1", 600.123456, 600.1235},          // money: four decimals
+        {"G2", "12.5", 12.5},                  // money from a text
+        {"NP", 12.123456789, 12.123456789},    // real: kept
+        {"CNT", 2.6, 3},                       // int: rounded
+        {"Ch", true, 1},                       // yes/no: 1
+        {"CHBL", -1, 1},                       // "= -1" for true is the layer's business
+        {"CHBL", 0, 0},
+        {"PRIM", QString(40, 'x'), QString(30, 'x')},   // text(30) keeps its length
+        {"ORN", QString(), QString("")},       // null text is the empty text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        db().exec("delete from RDET");
+        RecordSet rs = db().select("select * from RDET");
+        rs.append();
+        rs.set(c.column, c.written);
+        rs.post();
+        const QVariant raw = db().scalar(QString("select %1 from RDET").arg(c.column));
+        if (c.stored.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(raw.toDouble(), c.stored.toDouble());
+        else
+            EXPECT_EQ(raw.toString(), c.stored.toString());
+    }
+}
+
+TEST_F(DatabaseLayer, NotANumberIsRefusedAndNothingIsWritten)
+{
+    RecordSet rs = db().select("select * from RDET");
+    rs.append();
+    EXPECT_THROW(rs.set("G1", "12,5x"), DbError);
+    EXPECT_THROW(rs.set("CNT", "много"), DbError);
+    rs.cancel();
+    EXPECT_EQ(db().scalar("select count(*) from RDET").toInt(), 0);
+}
+
+TEST_F(DatabaseLayer, QuotesAndSqlInValuesAreData)
+{
+    const QString nasty = QStringLiteral("A\"1; DROP TABLE RDET; --'");
+    RecordSet rs = db().select("select * from RDET");
+    rs.append();
+    rs.set("CUSTNUM", nasty);
+    rs.set("MAT", QStringLiteral("Плита \"Эгер\" 'W980'"));
+    rs.post();
+
+    RecordSet found = db().select("select * from RDET where CUSTNUM = ?", {nasty});
+    ASSERT_EQ(found.count(), 1);
+    EXPECT_EQ(found.str("CUSTNUM"), nasty);
+    EXPECT_EQ(found.str("MAT"), QStringLiteral("Плита \"Эгер\" 'W980'"));
+    EXPECT_EQ(db().scalar("select count(*) from RDET").toInt(), 1);
+}
+
+TEST_F(DatabaseLayer, TableAndColumnNamesIgnoreCase)
+{
+    RecordSet rs = db().select("select * from rdet");
+    rs.append();
+    rs.set("custnum", "K1");
+    rs.set("g1", 100);
+    rs.post();
+    RecordSet back = db().select("SELECT * FROM RDet");
+    EXPECT_EQ(back.tableName(), QString("RDET"));
+    EXPECT_EQ(back.str("CustNum"), QString("K1"));
+    EXPECT_EQ(back.d("G1"), 100.0);
+    EXPECT_TRUE(back.columns().contains("Ch"));   // the schema's own spelling
+}
+
+TEST_F(DatabaseLayer, EditPostAndRemoveWorkOnTheCurrentRow)
+{
+    for (const char* c : {"A", "B", "C"})
+        db().exec("insert into RCUST (CUSTNUM) values (?)", {QString(c)});
+    RecordSet rs = db().select("select * from RCUST order by CUSTNUM");
+    ASSERT_TRUE(rs.locate({"CUSTNUM"}, {"B"}));
+    rs.edit();
+    rs.set("CUSTOMER", QStringLiteral("Петров"));
+    rs.post();
+    EXPECT_EQ(db().scalar("select CUSTOMER from RCUST where CUSTNUM = 'B'").toString(), QStringLiteral("Петров"));
+    // Others untouched.
+    EXPECT_EQ(db().scalar("select count(*) from RCUST where CUSTOMER = ''").toInt(), 2);
+
+    rs.remove();
+    EXPECT_EQ(rs.str("CUSTNUM"), QString("C"));   // the next row becomes current
+    rs.remove();
+    EXPECT_EQ(rs.str("CUSTNUM"), QString("A"));   // past the end: the last row
+    EXPECT_EQ(db().scalar("select count(*) from RCUST").toInt(), 1);
+}
+
+TEST_F(DatabaseLayer, LocateByPartialKeyAndWithoutCase)
+{
+    for (const char* c : {"Дуб", "Дуб сонома", "Бук"})
+        db().exec("insert into RGRP (MAT) values (?)", {QString::fromUtf8(c)});
+    RecordSet rs = db().select("select * from RGRP order by NBGRP");
+    EXPECT_TRUE(rs.locate({"MAT"}, {QStringLiteral("Дуб с")}, false, true));
+    EXPECT_EQ(rs.str("MAT"), QStringLiteral("Дуб сонома"));
+    EXPECT_FALSE(rs.locate({"MAT"}, {QStringLiteral("дуб с")}, false, true));
+    EXPECT_TRUE(rs.locate({"MAT"}, {QStringLiteral("бук")}, true, false));
+    EXPECT_EQ(rs.recNo(), 2);
+    EXPECT_FALSE(rs.locate({"MAT"}, {QStringLiteral("Дуб с")}));
+}
+
+TEST_F(DatabaseLayer, TheSettingsRowIsEditedAlthoughItsTableHasNoKey)
+{
+    RecordSet cnf = db().select("select * from RCNF");
+    ASSERT_EQ(cnf.count(), 1);
+    EXPECT_FALSE(cnf.columns().contains("__rowid"));
+    cnf.set("Lrez", 4.2);
+    cnf.post();
+    EXPECT_DOUBLE_EQ(db().scalar("select Lrez from RCNF").toDouble(), 4.2);
+    EXPECT_EQ(db().scalar("select count(*) from RCNF").toInt(), 1);
+}
+
+TEST_F(DatabaseLayer, SelectionsOfSeveralTablesOrExpressionsAreReadOnly)
+{
+    db().exec("insert into RCUST (CUSTNUM) values ('A')");
+    RecordSet sum = db().select("select count(*) as N from RCUST");
+    EXPECT_EQ(sum.i("N"), 1);
+    EXPECT_THROW(sum.edit(), DbError);
+    RecordSet names = db().select("select CUSTNUM from RCUST");   // key not selected
+    EXPECT_THROW(names.remove(), DbError);
+}
+
+TEST_F(DatabaseLayer, TransactionRollsBackWhenLeftByAnError)
+{
+    try {
+        Transaction tr(db());
+        db().exec("insert into RCUST (CUSTNUM) values ('A')");
+        {
+            Transaction inner(db());          // joins the outer one
+            db().exec("insert into RCUST (CUSTNUM) values ('B')");
+            inner.commit();
+        }
+        db().exec("insert into NOSUCHTABLE values (1)");
+        tr.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(db().scalar("select count(*) from RCUST").toInt(), 0);
+    EXPECT_FALSE(db().inTransaction());
+
+    {
+        Transaction tr(db());
+        db().exec("insert into RCUST (CUSTNUM) values ('C')");
+        tr.commit();
+    }
+    EXPECT_EQ(db().scalar("select count(*) from RCUST").toInt(), 1);
+}
+
+TEST_F(DatabaseLayer, RefreshKeepsTheCurrentRowByKey)
+{
+    for (const char* c : {"B", "C"})
+        db().exec("insert into RCUST (CUSTNUM) values (?)", {QString(c)});
+    RecordSet rs = db().select("select * from RCUST order by CUSTNUM");
+    rs.locate({"CUSTNUM"}, {"C"});
+    db().exec("insert into RCUST (CUSTNUM) values ('A')");
+    rs.refresh();
+    EXPECT_EQ(rs.count(), 3);
+    EXPECT_EQ(rs.str("CUSTNUM"), QString("C"));
+    EXPECT_EQ(rs.recNo(), 2);
+}
+
+TEST(DatabaseOpen, AMissingFileIsAnErrorAndIsNotCreated)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/DBSARNELO.sqlite";
+    EXPECT_THROW(Database::open(path, test::uniqueConnection()), DbError);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// Number formatting, CSV and the registry file.
+
+#include "common/Csv.h"
+#include "common/Format.h"
+#include "common/Registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace sarnelo;
+
+TEST(Format, Pictures)
+{
+    struct Case {
+        double value;
+        const char* picture;
+        const char* text;
+    };
+    const Case cases[] = {
+        {16, "0.##", "16"},         {3.2, "0.##", "3.2"},      {0.4, "0.##", "0.4"},
+        {18.005, "0.##", "18.01"},  {2.675, "0.##", "2.68"},   {-1.5, "0.##", "-1.5"},
+        {-0.001, "0.##", "0"},      {0, "0.##", "0"},          {4, "000.0", "004.0"},
+        {20, "000.0", "020.0"},     {123.45, "000.0", "123.5"}, {1234, "000.0", "1234.0"},
+        {0.5, "#.00", ".50"},       {12, "#.00", "12.00"},     {0.25, "0.00", "0.25"},
+        {0.0001234, "0.######", "0.000123"}, {50, "0.######", "50"},
+        {1e9, "0.##", "1000000000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fmt::number(c.value, c.picture), QString(c.text)) << c.value << " " << c.picture;
+    EXPECT_EQ(fmt::thickness(16.0), QString("16"));
+}
+
+TEST(Format, ShortestAndParse)
+{
+    EXPECT_EQ(fmt::shortest(2800.0), QString("2800"));
+    EXPECT_EQ(fmt::shortest(0.1), QString("0.1"));
+    EXPECT_EQ(fmt::shortest(1000000.0), QString("1000000"));
+    EXPECT_EQ(fmt::shortest(-3.25), QString("-3.25"));
+    double v = 0;
+    EXPECT_TRUE(fmt::parseNumber(" 12,5 ", &v));
+    EXPECT_DOUBLE_EQ(v, 12.5);
+    EXPECT_FALSE(fmt::parseNumber("", &v));
+    EXPECT_FALSE(fmt::parseNumber("12x", &v));
+    EXPECT_FALSE(fmt::parseNumber("inf", &v));
+}
+
+TEST(Csv, QuotedFieldsAndLineNumbers)
+{
+    QVector<csv::Row> rows;
+    QString error;
+    ASSERT_TRUE(csv::parse("a,b,c\r\n1,\"x, \"\"y\"\"\",3\n\n2,\"two\nlines\",4\n5,,", &rows, &error));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1].fields, (QStringList{"1", "x, \"y\"", "3"}));
+    EXPECT_EQ(rows[2].line, 4);
+    EXPECT_EQ(rows[2].fields[1], QString("two\nlines"));
+    EXPECT_EQ(rows[3].line, 6);
+    EXPECT_EQ(rows[3].fields, (QStringList{"5", "", ""}));
+    EXPECT_FALSE(csv::parse("a,\"b\n", &rows, &error));
+    EXPECT_TRUE(error.contains("1"));
+    EXPECT_EQ(csv::quote("A\"1, B"), QString("\"A\"\"1, B\""));
+}
+
+TEST(Registry, KeysAndNamesIgnoreCaseAndSurviveASaveAndLoad)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/sub/registry.ini";
+    {
+        RegistryFile r(path);
+        r.load();
+        r.setValue("HKEY_CLASSES_ROOT\\Sarnelo_data", "Sarnelo_data", "/opt/sarnelo/DB_SYS/");
+        r.setValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Sarnelo\\Database", "DATABASE NAME", "C:\\a b\\x=y.sqlite");
+        ASSERT_TRUE(r.save());
+    }
+    RegistryFile r(path);
+    ASSERT_TRUE(r.load());
+    bool found = false;
+    EXPECT_EQ(r.value("hkey_classes_root\\SARNELO_DATA", "sarnelo_data", &found), QString("/opt/sarnelo/DB_SYS/"));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(r.value("HKEY_LOCAL_MACHINE\\SOFTWARE\\Sarnelo\\Database", "database name"),
+              QString("C:\\a b\\x=y.sqlite"));
+    r.value("HKEY_CLASSES_ROOT\\Sarnelo_data", "other", &found);
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(r.hasKey("HKEY_CLASSES_ROOT\\Nothing"));
+}

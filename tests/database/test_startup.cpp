@@ -1,0 +1,161 @@
+// Start-up: the directories, the connection rule and the repair.
+
+#include "common/Registry.h"
+#include "database/Connection.h"
+#include "database/CreateDatabase.h"
+#include "database/Directories.h"
+#include "database/RegistryRepair.h"
+#include "database/Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace sarnelo;
+
+namespace {
+
+void write(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+TEST(Directories, WithoutCbdPathEverythingIsBesideTheProgram)
+{
+    QTemporaryDir prog;
+    const AppDirs d = findDirectories(prog.path());
+    const QString p = prog.path() + '/';
+    EXPECT_EQ(d.ProgDir, p);
+    EXPECT_EQ(d.DataDir, p + "DB_SYS/");
+    EXPECT_EQ(d.DbDir, p);
+    EXPECT_EQ(d.LibDir, p + "LIBMAT/");
+    EXPECT_FALSE(d.UseCbdPath);
+    EXPECT_TRUE(d.CadStartLine.isEmpty());
+    EXPECT_TRUE(d.errors.isEmpty());
+}
+
+TEST(Directories, CbdPathCases)
+{
+    struct Case {
+        const char* name;
+        QByteArray cbd;          // content of CBDpath.ini
+        QString dbDir;           // expected
+    };
+    const Case cases[] = {
+        {"second line wins", "/first/ignored/\n/srv/sarnelo/db/\n", "/srv/sarnelo/db/"},
+        {"third and later lines do not count", "x\n/srv/db/\n/third/\n/fourth/\n", "/srv/db/"},
+        {"one line gives an empty folder", "/srv/sarnelo/db/\n", ""},
+        {"a file path gives its folder", "x\r\n/srv/db/DBSARNELO.sqlite\r\n", "/srv/db/"},
+        {"without a trailing separator the last name is lost", "x\n/srv/sarnelo/db\n", "/srv/sarnelo/"},
+        {"Windows separators", "x\r\nD:\\Sarnelo\\Base\\DBSARNELO.MDB\r\n", "D:\\Sarnelo\\Base\\"},
+        {"an empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir prog;
+        write(prog.path() + "/CBDpath.ini", c.cbd);
+        write(prog.path() + "/!mebeltrelm.ini", "C:\\Trelm\\BIN\\\nsecond\n");
+        const AppDirs d = findDirectories(prog.path());
+        EXPECT_TRUE(d.UseCbdPath);
+        EXPECT_EQ(d.DbDir, c.dbDir);
+        EXPECT_EQ(d.LibDir, c.dbDir + "LIBMAT/");
+        EXPECT_EQ(d.DataDir, prog.path() + "/DB_SYS/");
+        EXPECT_EQ(d.CadStartLine, QString("C:\\Trelm\\BIN\\"));
+        EXPECT_TRUE(d.errors.isEmpty());
+    }
+}
+
+TEST(Directories, FileNamesMatchWithoutCaseAndAMissingTrelmIniIsReported)
+{
+    QTemporaryDir prog;
+    write(prog.path() + "/cbdpath.INI", "x\n/srv/db/\n");
+    const AppDirs d = findDirectories(prog.path());
+    EXPECT_TRUE(d.UseCbdPath);
+    EXPECT_EQ(d.DbDir, QString("/srv/db/"));
+    EXPECT_TRUE(d.CadStartLine.isEmpty());
+    ASSERT_EQ(d.errors.size(), 1);
+    EXPECT_TRUE(d.errors[0].contains("!mebeltrelm.ini"));
+}
+
+TEST(Startup, TheDesignProgramLineComesFromTheSettingsWithoutCbdPath)
+{
+    QTemporaryDir prog;
+    createDatabase(prog.path() + '/');
+    {
+        Database db = connectDatabase(prog.path() + '/', "setup");
+        db.exec("update RCNF set TrelmRunSt = 'C:\\Trelm\\BIN\\'");
+    }
+    const StartupResult r = startSession(prog.path());
+    EXPECT_EQ(r.status, StartupStatus::Ready);
+    EXPECT_TRUE(session().db.isOpen());
+    EXPECT_EQ(session().dirs.CadStartLine, QString("C:\\Trelm\\BIN\\"));
+    EXPECT_EQ(appDirs().DbDir, prog.path() + '/');
+    session().db.close();
+}
+
+TEST(Startup, ADatabaseInAnotherFolderNamedByCbdPath)
+{
+    QTemporaryDir prog, base;
+    createDatabase(base.path() + "/");
+    write(prog.path() + "/CBDpath.ini", ("first\n" + base.path() + "/DBSARNELO.sqlite\n").toUtf8());
+    write(prog.path() + "/!mebeltrelm.ini", "/opt/trelm/\n");
+    const StartupResult r = startSession(prog.path());
+    EXPECT_EQ(r.status, StartupStatus::Ready);
+    EXPECT_EQ(session().dirs.DbDir, base.path() + '/');
+    EXPECT_EQ(session().dirs.CadStartLine, QString("/opt/trelm/"));
+    session().db.close();
+}
+
+TEST(Startup, SettingsThatCannotBeOpenedAskForTheRepair)
+{
+    struct Case {
+        const char* name;
+        bool create;
+        bool deleteSettingsRow;
+        bool dropSettings;
+    };
+    const Case cases[] = {
+        {"no database file", false, false, false},
+        {"no settings row", true, true, false},
+        {"no settings table", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir prog;
+        if (c.create) {
+            createDatabase(prog.path() + '/');
+            Database db = connectDatabase(prog.path() + '/', "setup");
+            if (c.deleteSettingsRow)
+                db.exec("delete from RCNF");
+            if (c.dropSettings)
+                db.exec("drop table RCNF");
+        }
+        const StartupResult r = startSession(prog.path());
+        EXPECT_EQ(r.status, StartupStatus::SettingsUnavailable);
+        EXPECT_FALSE(session().db.isOpen());
+        // Nothing is created where the user expected the workshop's data.
+        if (!c.create)
+            EXPECT_FALSE(QFileInfo::exists(prog.path() + "/DBSARNELO.sqlite"));
+    }
+}
+
+TEST(Startup, TheRepairWritesTheLayerSettingsAndKeepsOtherKeys)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/registry.ini";
+    write(path, "[HKEY_CURRENT_USER\\Other]\nkeep=1\n");
+    AppDirs d = findDirectories(tmp.path());
+    RegistryFile r(path);
+    ASSERT_TRUE(writeRepairSettings(d, r));
+    RegistryFile back(path);
+    back.load();
+    EXPECT_EQ(back.value("HKEY_CURRENT_USER\\Other", "keep"), QString("1"));
+    EXPECT_EQ(back.value("HKEY_LOCAL_MACHINE\\SOFTWARE\\Sarnelo\\Database", "DATABASE NAME"),
+              tmp.path() + "/DBSARNELO.sqlite");
+    EXPECT_EQ(back.value("HKEY_CLASSES_ROOT\\Sarnelo_data", "Sarnelo_data"), tmp.path() + "/DB_SYS/");
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+// GoogleTest entry for tests that use Qt: a core application must exist for
+// the SQL drivers and the file helpers.
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
