@@ -169,6 +169,56 @@ void Transaction::commit()
     m_db.commit();
 }
 
+// ---------------------------------------------------------------- RowWriter
+
+struct RowWriter::Impl {
+    QSqlQuery query;
+    QVector<const ColumnDef*> defs;
+    QStringList columns;
+    QString sql;
+};
+
+RowWriter::RowWriter(const Database& db, const QString& table, const QStringList& columns) : d(new Impl)
+{
+    const TableDef* t = schema::table(table);
+    if (!t)
+        throw DbError(QStringLiteral("Нет таблицы %1").arg(table));
+    QStringList names, marks;
+    for (const QString& c : columns) {
+        const ColumnDef* def = t->column(c);
+        if (!def)
+            throw DbError(QStringLiteral("Поле \"%1\" не найдено").arg(c));
+        d->defs << def;
+        d->columns << def->name;
+        names << QStringLiteral("\"%1\"").arg(def->name);
+        marks << QStringLiteral("?");
+    }
+    d->sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(t->name, names.join(','), marks.join(','));
+    d->query = QSqlQuery(db.handle());
+    if (!d->query.prepare(d->sql))
+        throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(d->query.lastError().text(), d->sql));
+}
+
+RowWriter::~RowWriter() = default;
+
+int RowWriter::columnIndex(const QString& column) const
+{
+    for (int i = 0; i < d->columns.size(); ++i)
+        if (d->columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+qint64 RowWriter::insert(const QVariantList& values)
+{
+    Q_ASSERT(values.size() == d->defs.size());
+    for (int i = 0; i < d->defs.size(); ++i)
+        d->query.bindValue(i, storage::toStored(*d->defs[i], values[i]));
+    if (!d->query.exec())
+        throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(d->query.lastError().text(), d->sql));
+    return d->query.lastInsertId().toLongLong();
+}
+
 // ---------------------------------------------------------------- storage
 
 namespace storage {

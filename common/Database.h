@@ -85,6 +85,25 @@ private:
     bool m_done = false;
 };
 
+// Appends many rows of one table through one prepared statement: the fast
+// road for storing a computed layout. Values are converted as the live
+// result set converts them.
+class RowWriter {
+public:
+    RowWriter(const Database& db, const QString& table, const QStringList& columns);
+    ~RowWriter();
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+
+    // Values in the order of the columns; returns the new row's key.
+    qint64 insert(const QVariantList& values);
+    int columnIndex(const QString& column) const;   // -1 when not among the columns
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // Conversions between the values the program works with and what is stored.
 namespace storage {
 // Money is kept with four decimals, texts within their length, yes/no as 0/1.
