@@ -1,17 +1,28 @@
 #include "Cli.h"
 
+#include "cutting/Archive.h"
+#include "cutting/CuttingRun.h"
+#include "cutting/Interchange.h"
+#include "cutting/Remnants.h"
+#include "cutting/RunReporter.h"
 #include "database/Connection.h"
 #include "database/CreateDatabase.h"
 #include "database/DemoData.h"
+#include "database/Directories.h"
 #include "database/Records.h"
 #include "common/Csv.h"
+#include "common/dbf/DbfError.h"
 #include "common/Database.h"
 #include "common/Files.h"
 #include "common/Format.h"
 #include "common/Schema.h"
+#include "common/UsageFlags.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
+#include <limits>
 
 namespace sarnelo::cli {
 namespace {
@@ -21,7 +32,15 @@ const char* kUsage =
     "  init-db DIR [--demo]                 новая база данных в каталоге DIR\n"
     "  set DIR COLUMN=VALUE ...             записать поля строки настроек\n"
     "  import-csv DIR parts|stock FILE      добавить детали или материалы из CSV (UTF-8)\n"
-    "  dump DIR TABLE [--where COLUMN=VALUE ...]   вывести строки таблицы в CSV\n";
+    "  dump DIR TABLE [--where COLUMN=VALUE ...]   вывести строки таблицы в CSV\n"
+    "  cut DIR --name NAME [--express | --kind TMAT;MAT;G3] [--order CUSTNUM] [--method 0|1|2]\n"
+    "      [--status 0..4] [--sheet-order 0..2] [--threshold 10..99] [--coefficient 1..1000]\n"
+    "      [--remnants cross|along]          произвести сарнело и вывести протокол\n"
+    "  remnants DIR --section NBVRT [--sheet NUM] cross|along   пересчитать остатки раздела\n"
+    "  cad-map DIR --section NBVRT          карта раскроя раздела в ras.DBF (каталог DB_SYS программы)\n"
+    "  init-data DATADIR                    пустые таблицы обмена с библиотекой раскроя\n"
+    "  archive DIR --name NAME              переместить вариант в архив (вопрос подтверждается)\n"
+    "  demo [DIR]                           сарнело демонстрационной базы (по умолчанию в каталоге программы)\n";
 
 struct BadUsage {
     QString message;
@@ -214,6 +233,194 @@ int cmdDump(Context& c)
     return Success;
 }
 
+// Prints the run's log as the dialog shows it.
+class LogReporter : public RunReporter {
+public:
+    explicit LogReporter(QTextStream& out) : m_out(out) {}
+    void log(const QString& line) override { m_out << line << "\n"; }
+private:
+    QTextStream& m_out;
+};
+
+int intOption(const QString& name, const QString& value, int low, int high)
+{
+    bool ok = false;
+    const int v = value.toInt(&ok);
+    if (!ok || v < low || v > high)
+        throw BadUsage{QStringLiteral("%1: ожидается число от %2 до %3, получено \"%4\"").arg(name).arg(low).arg(high).arg(value)};
+    return v;
+}
+
+RemnantCut cutDirection(const QString& word)
+{
+    if (word == QLatin1String("cross"))
+        return RemnantCut::Across;
+    if (word == QLatin1String("along"))
+        return RemnantCut::Along;
+    throw BadUsage{QStringLiteral("ожидается cross или along, получено \"%1\"").arg(word)};
+}
+
+int runCut(Context& c, const Database& db, const CuttingOptions& o)
+{
+    LogReporter reporter(c.out);
+    CuttingRun run(db, &reporter);
+    const CuttingResult r = run.run(o);
+    if (!r.started)
+        throw DbError(QStringLiteral("Сарнело не произведено: проверьте выбор вида материала и название варианта"));
+    if (r.nbvr == 0)
+        throw DbError(QStringLiteral("Вариант не был расчитан"));
+    return Success;
+}
+
+int cmdCut(Context& c)
+{
+    if (c.args.isEmpty())
+        throw BadUsage{QStringLiteral("cut: нужен каталог базы данных")};
+    CuttingOptions o;
+    bool haveName = false;
+    for (int i = 1; i < c.args.size(); ++i) {
+        const QString a = c.args[i];
+        const auto value = [&]() {
+            if (i + 1 >= c.args.size())
+                throw BadUsage{QStringLiteral("cut: у %1 нет значения").arg(a)};
+            return c.args[++i];
+        };
+        if (a == QLatin1String("--name")) {
+            o.name = value();
+            haveName = true;
+        } else if (a == QLatin1String("--express")) {
+            o.express = true;
+        } else if (a == QLatin1String("--kind")) {
+            const QStringList k = value().split(';');
+            if (k.size() != 3)
+                throw BadUsage{QStringLiteral("cut: --kind ожидает ТИП;МАТЕРИАЛ;ТОЛЩИНА")};
+            o.express = false;
+            o.tmat = k[0];
+            o.mat = k[1];
+            o.thickness = k[2];
+        } else if (a == QLatin1String("--order")) {
+            o.order = value();
+        } else if (a == QLatin1String("--method")) {
+            o.method = intOption(a, value(), 0, 2);
+        } else if (a == QLatin1String("--status")) {
+            o.materialStatus = intOption(a, value(), 0, 4);
+        } else if (a == QLatin1String("--sheet-order")) {
+            o.sheetOrder = intOption(a, value(), 0, 2);
+        } else if (a == QLatin1String("--threshold")) {
+            o.threshold = intOption(a, value(), 10, 99);
+        } else if (a == QLatin1String("--coefficient")) {
+            o.coefficient = intOption(a, value(), 1, 1000);
+        } else if (a == QLatin1String("--remnants")) {
+            o.remnants = true;
+            o.remnantDirection = cutDirection(value()) == RemnantCut::Across ? 0 : 1;
+        } else {
+            throw BadUsage{QStringLiteral("cut: неизвестный аргумент \"%1\"").arg(a)};
+        }
+    }
+    if (!haveName)
+        throw BadUsage{QStringLiteral("cut: нужно --name НАЗВАНИЕ")};
+    Database db = openDb(c.args[0]);
+    return runCut(c, db, o);
+}
+
+int cmdRemnants(Context& c)
+{
+    if (c.args.size() < 4)
+        throw BadUsage{QStringLiteral("remnants: нужны каталог, --section NBVRT и направление")};
+    qint64 section = 0;
+    int sheet = 0;
+    RemnantCut cut = RemnantCut::Across;
+    bool haveCut = false;
+    for (int i = 1; i < c.args.size(); ++i) {
+        const QString a = c.args[i];
+        if ((a == QLatin1String("--section") || a == QLatin1String("--sheet")) && i + 1 < c.args.size()) {
+            const int v = intOption(a, c.args[++i], 1, std::numeric_limits<int>::max());
+            if (a == QLatin1String("--section"))
+                section = v;
+            else
+                sheet = v;
+        } else {
+            cut = cutDirection(a);
+            haveCut = true;
+        }
+    }
+    if (section == 0 || !haveCut)
+        throw BadUsage{QStringLiteral("remnants: нужны --section NBVRT и cross или along")};
+    Database db = openDb(c.args[0]);
+    if (db.scalar(QStringLiteral("select count(*) from RVRT where NBVRT = ?"), {section}).toInt() == 0)
+        throw DbError(QStringLiteral("Нет раздела варианта %1").arg(section));
+    RecordSet sheets = db.select(QStringLiteral("select NUM from RVLST where NBVRT = ?%1 order by NUM")
+                                     .arg(sheet ? QStringLiteral(" and NUM = ?") : QString()),
+                                 sheet ? QVariantList{section, sheet} : QVariantList{section});
+    if (sheets.isEmpty())
+        throw DbError(QStringLiteral("В разделе %1 нет листа %2").arg(section).arg(sheet));
+    for (sheets.first(); !sheets.eof(); sheets.next()) {
+        const int n = ExtractRemnants(db, section, sheets.i("NUM"), cut);
+        c.out << "Лист № " << sheets.i("NUM") << ": остатков " << n << "\n";
+    }
+    return Success;
+}
+
+int cmdDemo(Context& c)
+{
+    if (c.args.size() > 1)
+        throw BadUsage{QStringLiteral("demo: не больше одного каталога")};
+    const QString dir = dirArg(c.args.isEmpty() ? QCoreApplication::applicationDirPath() : c.args[0]);
+    if (!QFileInfo::exists(databasePath(dir))) {
+        createDatabase(dir);
+        fillDemoData(openDb(dir));
+    }
+    Database db = openDb(dir);
+    c.out << "База данных: " << databasePath(dir) << "\n\n";
+    CuttingOptions o;
+    o.name = QStringLiteral("Демонстрация");
+    o.remnants = true;
+    const int rc = runCut(c, db, o);
+    c.out << "\nРазделы варианта \"" << o.name << "\":\n";
+    RecordSet rs = db.select(QStringLiteral("select * from RVRT where OV = 0 and VNAME = ? order by NBVRT"), {o.name});
+    for (rs.first(); !rs.eof(); rs.next()) {
+        const double kim = db.scalar(QStringLiteral("select avg(KIM) from RVLST where NBVRT = ?"),
+                                     {rs.i64("NBVRT")}).toDouble();
+        c.out << "  " << rs.str("TMAT") << " " << rs.str("MAT") << " " << fmt::thickness(rs.d("G3"))
+              << " мм: листов " << fmt::shortest(rs.d("ISPLST")) << ", не размещено деталей "
+              << fmt::shortest(rs.d("OSTDET")) << ", КИМ " << fmt::number(kim, QStringLiteral("0.0")) << " %\n";
+    }
+    return rc;
+}
+
+int cmdCadMap(Context& c)
+{
+    if (c.args.size() != 3 || c.args[1] != QLatin1String("--section"))
+        throw BadUsage{QStringLiteral("cad-map: нужны каталог и --section NBVRT")};
+    const qint64 section = intOption(QStringLiteral("--section"), c.args[2], 1, std::numeric_limits<int>::max());
+    Database db = openDb(c.args[0]);
+    const int n = WriteCadMap(db, appDirs().DataDir, section);
+    c.out << "Записано в " << appDirs().DataDir << kCadMapTable << ": " << n << "\n";
+    return Success;
+}
+
+int cmdInitData(Context& c)
+{
+    if (c.args.size() != 1)
+        throw BadUsage{QStringLiteral("init-data: нужен каталог таблиц обмена")};
+    createInterchangeTables(dirArg(c.args[0]));
+    return Success;
+}
+
+int cmdArchive(Context& c)
+{
+    if (c.args.size() != 3 || c.args[1] != QLatin1String("--name"))
+        throw BadUsage{QStringLiteral("archive: нужны каталог и --name НАЗВАНИЕ")};
+    Database db = openDb(c.args[0]);
+    const QString name = c.args[2];
+    if (!ArchiveVariant(db, name))
+        throw DbError(QStringLiteral("Вариант с названием \"%1\" не найден или не единственный").arg(name));
+    CheckGrpUsedAll(db);
+    CheckCustUsedAll(db);
+    c.out << "Вариант \"" << name << "\" перемещен в архив\n";
+    return Success;
+}
+
 using Command = std::function<int(Context&)>;
 
 const QVector<std::pair<QString, Command>>& commands()
@@ -223,6 +430,12 @@ const QVector<std::pair<QString, Command>>& commands()
         {QStringLiteral("set"), cmdSet},
         {QStringLiteral("import-csv"), cmdImportCsv},
         {QStringLiteral("dump"), cmdDump},
+        {QStringLiteral("cut"), cmdCut},
+        {QStringLiteral("remnants"), cmdRemnants},
+        {QStringLiteral("archive"), cmdArchive},
+        {QStringLiteral("cad-map"), cmdCadMap},
+        {QStringLiteral("init-data"), cmdInitData},
+        {QStringLiteral("demo"), cmdDemo},
     };
     return table;
 }
@@ -247,6 +460,10 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
             err << e.message << "\n" << kUsage;
             return UsageError;
         } catch (const DbError& e) {
+            out.flush();
+            err << e.message().simplified() << "\n";
+            return Failure;
+        } catch (const dbf::DbfError& e) {
             out.flush();
             err << e.message().simplified() << "\n";
             return Failure;

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "database/Directories.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // The interchange folder is the program's own, as for the main program.
+    sarnelo::appDirs() = sarnelo::findProgramDirectories();
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int rc = sarnelo::cli::run(app.arguments().mid(1), out, err);

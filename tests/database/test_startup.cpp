@@ -137,8 +137,9 @@ TEST(Startup, SettingsThatCannotBeOpenedAskForTheRepair)
         EXPECT_EQ(r.status, StartupStatus::SettingsUnavailable);
         EXPECT_FALSE(session().db.isOpen());
         // Nothing is created where the user expected the workshop's data.
-        if (!c.create)
+        if (!c.create) {
             EXPECT_FALSE(QFileInfo::exists(prog.path() + "/DBSARNELO.sqlite"));
+        }
     }
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+// The cutting run: a named variant computed for one material kind or for every
+// kind in use, kind after kind, with its log, progress and stop request. The
+// run dialog and the command line both drive this class.
+
+#include "common/Database.h"
+
+#include <QString>
+
+namespace sarnelo {
+
+class RunReporter;
+
+inline const QString kAllFilter = QStringLiteral("Все");
+
+struct CuttingOptions {
+    QString name;                    // "Вариант"
+    bool express = true;             // "Экспресс сарнело": every kind in use
+    QString tmat = kAllFilter;       // the main window's filters, "Все" = none
+    QString mat = kAllFilter;
+    QString thickness = kAllFilter;
+    QString order = kAllFilter;      // order filter: "Все" or an order number
+    int visibleParts = -1;           // rows of the main window's part list; -1: count them
+    int method = 0;                  // 0 cross, 1 longitudinal, 2 mixed
+    int materialStatus = 0;          // 0 all, 1 sheets, 2 remnants, 3 sheets then remnants, 4 remnants then sheets
+    int sheetOrder = 0;              // 0 as recorded, 1 longest first, 2 shortest first
+    int threshold = 95;              // fill threshold, per cent (10..99)
+    int coefficient = 10;            // optimisation coefficient of the mixed method (1..1000)
+    bool remnants = false;           // "Расчет остатков"
+    int remnantDirection = 0;        // 0 "Поперечный рез", 1 "Продольный рез"
+};
+
+struct CuttingResult {
+    bool started = false;            // the checks passed
+    qint64 nbvr = 0;                 // the variant; 0 when nothing was calculated
+    int sections = 0;                // kinds stored
+    bool stopped = false;            // the user ended the run early
+};
+
+struct Section;
+
+struct MixedSettings {
+    double lkr = 0;          // edge trim used for the kind
+    double lrez = 0;         // kerf used for the kind
+    int coefficient = 10;    // "Коэффициент  оптимизации"
+    int threshold = 95;      // "Мин. порог заполнения:", per cent
+};
+
+// The mixed method for one kind: lays the selected parts out on the selected
+// stock and stores the result into the section. The engine library serves
+// by default; a test may put another in its place.
+class MixedEngine {
+public:
+    virtual ~MixedEngine() = default;
+    // Returns false with a message for the log when the kind could not be
+    // calculated at all (the section is then rolled back).
+    virtual bool run(Section& section, RecordSet& parts, RecordSet& stock, const MixedSettings& settings,
+                     RunReporter* reporter, QString* message) = 0;
+};
+
+// The engine library behind the mixed method.
+MixedEngine& libraryMixedEngine();
+
+class CuttingRun {
+public:
+    CuttingRun(const Database& db, RunReporter* reporter);
+
+    void setMixedEngine(MixedEngine* engine) { m_mixed = engine; }
+    CuttingResult run(const CuttingOptions& options);
+
+    static QString separator();      // the log's separator line
+
+private:
+    bool processKind(RecordSet& kind, qint64 nbvr, const CuttingOptions& o);
+    void log(const QString& line);
+
+    Database m_db;
+    RunReporter* m_reporter;
+    MixedEngine* m_mixed;
+};
+
+} // namespace sarnelo
