@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     splash.advance();   // storage cells and the archive window
     splash.close();
 
-    window.show();
+    window.showAsRemembered();
     const int rc = app.exec();
     sarnelo::DialogService::install(nullptr);
     return rc;

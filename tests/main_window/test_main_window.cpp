@@ -10,6 +10,7 @@
 #include "database/Startup.h"
 #include "main_window/MainWindow.h"
 #include "main_window/Splash.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -81,5 +82,5 @@ private:
     QTemporaryDir m_tmp;
 };
 
-QTEST_MAIN(TestMainWindow)
+SARNELO_TEST_CLASS(TestMainWindow)
 #include "test_main_window.moc"

@@ -1,0 +1,141 @@
+#pragma once
+// The settings row RCNF as the parameters dialog "Общие параметры раскроя"
+// edits it: loading into dialog texts, checking and saving them, the
+// 25-character switch string DialogDet, the companion file RPath.ini and the
+// macro files that connect the design program's prototype library.
+//
+// Nothing here needs a window: the dialog only moves these values in and out
+// of its controls.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace sarnelo {
+
+class Database;
+
+// ------------------------------------------------------------ DialogDet
+
+inline constexpr int kDialogDetLength = 25;
+
+// The switch string after the repair of old rows: 20 characters gain
+// "00000"; anything shorter than 25 becomes 25 zeros (all switches off).
+QString repairedDialogDet(const QString& dialogDet);
+
+// Reads DialogDet from the settings row, repairs it there when needed (the
+// row is posted) and returns the repaired text.
+QString repairDialogDet(const Database& db);
+
+// The settings row's DialogDet as it is stored (no repair).
+QString readDialogDet(const Database& db);
+
+// Character at a 1-based position; '0' when the text is shorter.
+QChar dialogSwitch(const QString& dialogDet, int position);
+// True when the character at the position is "1".
+bool dialogSwitchOn(const QString& dialogDet, int position);
+// The switch of the settings row read now (settings take effect when read).
+bool dialogSwitchOn(const Database& db, int position);
+
+// Per position 1..25 the choice the dialog shows: 0/1 for the Нет/Да boxes
+// and check boxes, the index for positions 5 (0..3) and 19 (0..2), 0 for the
+// unused positions 22 to 24. Index 0 is unused.
+using DialogChoices = std::array<int, kDialogDetLength + 1>;
+
+DialogChoices dialogChoicesFrom(const QString& dialogDet);
+QString dialogDetFrom(const DialogChoices& choices);
+
+// ------------------------------------------------------------- RPath.ini
+
+// An outside program of RPath.ini: an optional bracketed prefix ("EFORM")
+// and the program path ("EPRIL").
+struct ExternalProgram {
+    QString form;
+    QString program;
+    bool operator==(const ExternalProgram&) const = default;
+};
+
+// Lines 3, 4 and 5: the program that delivers a variant number, the program
+// that receives a variant, the program that receives a variant's DBF file.
+using ExternalPrograms = std::array<ExternalProgram, 3>;
+
+ExternalProgram parseRPathLine(const QString& line);
+QString rpathLine(const ExternalProgram& program);
+
+// Reads RPath.ini of the program folder (name compared without regard to
+// case); a missing file leaves every field empty and returns false.
+bool readRPath(const QString& progDir, ExternalPrograms* programs);
+// Creates or truncates RPath.ini with its five lines; false when the file
+// cannot be written.
+bool writeRPath(const QString& progDir, const ExternalPrograms& programs);
+
+// ------------------------------------------------------ Dialog values
+
+// The numeric entries of the dialog, in the order they are checked.
+enum class NumericField { Lkr, Lrez, MinSize, MinS, DeltaG1, DeltaG2, DeltaKG1, DeltaKG2, Kof };
+inline constexpr int kNumericFieldCount = 9;
+
+// The field's name as the user reads it in a message.
+QString numericFieldCaption(NumericField field);
+
+// The dialog's content as texts and choices, as loaded from the row.
+struct ParameterValues {
+    QString trelmRunSt;      // edTrelmRun
+    QString expPath;         // edExpPath
+    QString macPath;         // edFile
+    QString prnPath;         // edPrnPath
+    QString kod;             // EKOD
+
+    // Numeric texts, indexed by NumericField.
+    std::array<QString, kNumericFieldCount> numbers;
+    QString& number(NumericField f) { return numbers[size_t(f)]; }
+    const QString& number(NumericField f) const { return numbers[size_t(f)]; }
+
+    bool chDelta = false, chDeltaK = false;
+    bool kr1 = false, pr1 = false;
+    bool ckd = false, txp = false, krm = false, chUtkOst = false;
+    bool chArc1 = false, chArc2 = false, chArc3 = false, chArc4 = false;
+    int rasCol = 0;
+    int clrDet = 0, clrOst = 0, clrBlk = 0;     // colour values 0x00BBGGRR
+    int fntDet = 0, fntOst = 0, fntBlk = 0;     // 0 black, 1 white
+
+    DialogChoices dialog{};
+    ExternalPrograms external;
+};
+
+// LoadParams: repairs DialogDet, then reads the row and RPath.ini.
+ParameterValues loadParameters(const Database& db, const QString& progDir);
+
+struct SaveOutcome {
+    bool saved = false;
+    bool badNumber = false;          // a numeric text was refused
+    NumericField field = NumericField::Lkr;
+    QString message;                 // for the user, when not saved
+};
+
+// The message for a numeric text that is not a number.
+QString notANumberMessage(NumericField field);
+
+// Checks every numeric text first: a text that is not a number refuses the
+// save (neither the row nor RPath.ini is written). Then writes the row and
+// RPath.ini.
+SaveOutcome saveParameters(const Database& db, const QString& progDir, const ParameterValues& values);
+
+// ------------------------------------------- Design program's library
+
+extern const char* const kMacroCopiedMessage;
+extern const char* const kMacrosAddedMessage;
+
+// The executable name written into start_r.mac.
+QString programFileName();
+
+// Connects the prototype library in `dir`: writes start_r.mac there, copies
+// the standard sarnelo.mac from dataDir when the library has none (with its
+// message), rewrites Xname1.buf of dataDir from the library's sarnelo.mac
+// with the exchange file's path and copies it back over the library's macro
+// (with its message). Messages and input/output errors go through the
+// dialog service. Returns false when a file could not be read or written.
+bool connectPrototypeLibrary(const QString& dir, const QString& progDir, const QString& dataDir);
+
+} // namespace sarnelo
