@@ -148,4 +148,28 @@ int insertStock(const Database& db, const FieldValues& fields)
     return appendRow(db, QStringLiteral("RLST"), f);
 }
 
+namespace {
+const char* const kReleaseSql = "update RDET set NBL = 0, NBBL = 0, DBX = 0, DBY = 0, NAMEVID = ? ";
+QString plainPartName() { return QStringLiteral("Деталь"); }
+} // namespace
+
+void detachFromBlock(const Database& db, int memberKey)
+{
+    db.exec(QString::fromLatin1(kReleaseSql) + QStringLiteral("where NBDET = ?"), {plainPartName(), memberKey});
+}
+
+int releaseBlockMembers(const Database& db, int blockKey)
+{
+    if (blockKey <= 0)
+        return 0;
+    return db.exec(QString::fromLatin1(kReleaseSql) + QStringLiteral("where NBBL = ?"), {plainPartName(), blockKey});
+}
+
+int releaseOrphanMembers(const Database& db)
+{
+    return db.exec(QString::fromLatin1(kReleaseSql) +
+                       QStringLiteral("where NBBL <> 0 and not exists (select 1 from RDET b where b.NBDET = RDET.NBBL)"),
+                   {plainPartName()});
+}
+
 } // namespace sarnelo

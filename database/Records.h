@@ -24,6 +24,18 @@ int insertPart(const Database& db, const FieldValues& fields);
 // the material kind is registered.
 int insertStock(const Database& db, const FieldValues& fields);
 
+// A block member becomes a plain part again: no block, no position in one.
+void detachFromBlock(const Database& db, int memberKey);
+
+// Deleting a block row from the parts list releases its members: they are
+// real parts of their orders and must still be cut, so they become plain
+// parts again (as when detached) rather than being lost with the block or
+// left pointing at a key that no longer exists. Returns how many were
+// released.
+int releaseBlockMembers(const Database& db, int blockKey);
+// The same for every part whose block row is gone (after a mass delete).
+int releaseOrphanMembers(const Database& db);
+
 // "В", "П" or "=" for the texture code 0, 1, 2.
 QString textureLetter(int custId);
 

@@ -100,7 +100,11 @@ bool deleteCurrentPart(const Database& db, const RecordSet& current)
         const QString tmat = row.str(QStringLiteral("TMAT"));
         const QString mat = row.str(QStringLiteral("MAT"));
         const double g3 = row.d(QStringLiteral("G3"));
+        const bool block = row.b(QStringLiteral("CHBL"));
+        const int key = row.i(QStringLiteral("NBDET"));
         row.remove();
+        if (block)
+            releaseBlockMembers(db, key);
         CheckCustUsed(db, order);
         CheckGrpUsed(db, tmat, mat, g3);
     }
@@ -235,6 +239,8 @@ bool deleteMarked(const Database& db, RecordSet& rows, ProgressSink& progress, c
                                    "(select NBLST from RLST where G3=?)"),
                     {kDeleteMarker});
         db.exec(QStringLiteral("delete from %1 where G3=?").arg(table), {kDeleteMarker});
+        if (parts)
+            releaseOrphanMembers(db);
         t.commit();
     }
     progress.restart(parts ? 5 : 4);

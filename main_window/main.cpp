@@ -1,6 +1,7 @@
 // sarnelo: the main program.
 
 #include "MainWindow.h"
+#include "ProgramWindows.h"
 #include "Splash.h"
 #include "common/gui/MessageBoxDialogService.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Сарнело 3"));
     QApplication::setApplicationName(QStringLiteral("Сарнело 3"));
 
+    sarnelo::installProgramWindows();
     sarnelo::MainWindow window;
     sarnelo::MessageBoxDialogService dialogs(&window);
     sarnelo::DialogService::install(&dialogs);

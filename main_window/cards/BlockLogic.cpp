@@ -1,5 +1,7 @@
 #include "BlockLogic.h"
 
+#include "database/Records.h"
+
 #include "common/DialogService.h"
 #include "common/Format.h"
 #include "common/UsageFlags.h"
@@ -9,9 +11,6 @@ namespace sarnelo {
 namespace {
 
 const char* const kMembersSql = "select * from RDET  where (NBBL=?) ORDER BY NP";
-const char* const kReleaseSql = "update RDET set NBL = 0, NBBL = 0, DBX = 0, DBY = 0, NAMEVID = ? ";
-
-QString plainPartName() { return QStringLiteral("Деталь"); }
 
 } // namespace
 
@@ -89,7 +88,7 @@ bool detachFromBlock(const Database& db, const RecordSet& members)
 
 void releaseMember(const Database& db, int memberKey)
 {
-    db.exec(QString::fromLatin1(kReleaseSql) + QStringLiteral("where NBDET = ?"), {plainPartName(), memberKey});
+    detachFromBlock(db, memberKey);
 }
 
 void positionMember(const Database& db, int memberKey, double dbx, double dby)
@@ -130,20 +129,6 @@ QVector<MapPiece> blockPieces(const Database& db, int blockKey)
         pieces << p;
     }
     return pieces;
-}
-
-int releaseBlockMembers(const Database& db, int blockKey)
-{
-    if (blockKey <= 0)
-        return 0;
-    return db.exec(QString::fromLatin1(kReleaseSql) + QStringLiteral("where NBBL = ?"), {plainPartName(), blockKey});
-}
-
-int releaseOrphanMembers(const Database& db)
-{
-    return db.exec(QString::fromLatin1(kReleaseSql) +
-                       QStringLiteral("where NBBL <> 0 and not exists (select 1 from RDET b where b.NBDET = RDET.NBBL)"),
-                   {plainPartName()});
 }
 
 } // namespace sarnelo

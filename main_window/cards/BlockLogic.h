@@ -67,13 +67,6 @@ QString blockNumberTakenMessage(const QString& numberText);
 // across (DBX), labelled with the shortest form of NP.
 QVector<MapPiece> blockPieces(const Database& db, int blockKey);
 
-// Deleting a block row from the parts list releases its members: they are
-// real parts of their orders and must still be cut, so they become plain
-// parts again (as when detached) rather than being lost with the block or
-// left pointing at a key that no longer exists. Returns how many were
-// released.
-int releaseBlockMembers(const Database& db, int blockKey);
-// The same for every part whose block row is gone (after a mass delete).
-int releaseOrphanMembers(const Database& db);
+// Releasing the members of a deleted block: database/Records.h.
 
 } // namespace sarnelo

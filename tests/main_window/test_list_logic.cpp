@@ -273,6 +273,30 @@ private slots:
         QCOMPARE(w.count("select count(*) from RDET"), 0);
     }
 
+    void deletingABlockReleasesItsMembers()
+    {
+        Workshop w;
+        const int single = w.part(partFields("K-1", 1000, 600, {{"CHBL", true}, {"NBL", 4}}));
+        const int member = w.part(partFields("K-1", 496, 600, {{"NBBL", single}, {"NBL", 4}, {"DBX", 0}}));
+        const int massBlock = w.part(partFields("K-1", 1000, 600, {{"CHBL", true}, {"NBL", 5}}));
+        const int massMember = w.part(partFields("K-1", 500, 600, {{"NBBL", massBlock}, {"NBL", 5}, {"DBX", 500}}));
+        RecordingDialogService dialogs;
+        ScopedDialogService scope(dialogs);
+        RecordSet block = w.db().select("select * from RDET where NBDET=?", {single});
+        QVERIFY(deleteCurrentPart(w.db(), block));
+        QCOMPARE(w.value("RDET", member, "NBBL").toInt(), 0);
+        QCOMPARE(w.value("RDET", member, "NBL").toInt(), 0);
+        QCOMPARE(w.value("RDET", member, "NAMEVID").toString(), QStringLiteral("Деталь"));
+
+        w.mark("RDET", massBlock);
+        RecordSet rows = w.db().select("select * from RDET where OV=0");
+        NoProgress progress;
+        QVERIFY(deleteMarkedParts(w.db(), rows, progress, {}));
+        QCOMPARE(w.value("RDET", massMember, "NBBL").toInt(), 0);
+        QCOMPARE(w.value("RDET", massMember, "DBX").toDouble(), 0.0);
+        QCOMPARE(w.count("select count(*) from RDET"), 2);
+    }
+
     void massMoveKeepsTheMarks()
     {
         Workshop w;
