@@ -23,6 +23,16 @@ SheetGeometry::SheetGeometry(double g1, double g2, QSize area) : m_g1(g1), m_g2(
     const int kx = round(round(g1) / double(w));
     const int ky = round(round(g2) / double(h));
     m_k = std::max(kx, ky) + 1;
+    m_scale = m_k;
+    m_origin = QPoint(0, area.height());
+}
+
+SheetGeometry SheetGeometry::zoomed(double mmPerPixel, QPoint origin) const
+{
+    SheetGeometry g = *this;
+    g.m_scale = mmPerPixel > 0 ? mmPerPixel : m_k;
+    g.m_origin = origin;
+    return g;
 }
 
 QRect SheetGeometry::sheetRect() const
@@ -32,11 +42,11 @@ QRect SheetGeometry::sheetRect() const
 
 QRect SheetGeometry::pieceRect(double x, double y, double w, double h) const
 {
-    const int H = m_area.height();
-    const int left = round(x / m_k);
-    const int bottom = H - round(y / m_k);
-    const int right = round(x / m_k + w / m_k);
-    const int top = H - round(y / m_k + h / m_k);
+    const double s = m_scale;
+    const int left = m_origin.x() + round(x / s);
+    const int bottom = m_origin.y() - round(y / s);
+    const int right = m_origin.x() + round(x / s + w / s);
+    const int top = m_origin.y() - round(y / s + h / s);
     // QRect's right and bottom are inclusive: the drawn rectangle spans the
     // pixels from left to right - 1, as a rectangle from (left, top) to
     // (right, bottom) does on a raster.
@@ -45,7 +55,7 @@ QRect SheetGeometry::pieceRect(double x, double y, double w, double h) const
 
 QPointF SheetGeometry::toSheet(QPoint pixel) const
 {
-    return QPointF(double(pixel.x()) * m_k, double(m_area.height() - pixel.y()) * m_k);
+    return QPointF(double(pixel.x() - m_origin.x()) * m_scale, double(m_origin.y() - pixel.y()) * m_scale);
 }
 
 QColor MapColours::fromColourValue(int value)
@@ -74,13 +84,19 @@ QFont labelFont()
 }
 
 QRect paintSheet(QPainter& p, const SheetGeometry& g, const QVector<MapPiece>& pieces, const MapColours& colours,
-                 const QColor& sheetFill)
+                 const QColor& sheetFill, const QRect& visible)
 {
     p.save();
     p.setFont(labelFont());
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(sheetFill);
-    p.drawRect(g.sheetRect());
+    // A stroked QRect covers one pixel more than the rectangle on the right
+    // and at the bottom; the drawing covers exactly the rectangle's pixels.
+    const auto draw = [&p](const QRect& r) {
+        if (r.width() > 0 && r.height() > 0)
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+    };
+    draw(g.sheetRect());
     QRect last;
     for (const MapPiece& piece : pieces) {
         const QRect r = g.pieceRect(piece.x, piece.y, piece.w, piece.h);
@@ -92,10 +108,15 @@ QRect paintSheet(QPainter& p, const SheetGeometry& g, const QVector<MapPiece>& p
         }
         p.setPen(QPen(Qt::white, 1));
         p.setBrush(fill);
-        p.drawRect(r);
+        draw(r);
         p.setPen(white ? Qt::white : Qt::black);
         const QFontMetrics fm(p.font());
-        p.drawText(QPoint(r.left() + 2, r.top() + 2 + fm.ascent()), piece.label);
+        QPoint corner = r.topLeft();
+        if (visible.isValid()) {
+            corner.setX(std::max(corner.x(), visible.left()));
+            corner.setY(std::max(corner.y(), visible.top()));
+        }
+        p.drawText(QPoint(corner.x() + 2, corner.y() + 2 + fm.ascent()), piece.label);
         last = r;
     }
     p.restore();

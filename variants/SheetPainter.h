@@ -25,7 +25,14 @@ public:
     // fits, with at least one millimetre per pixel.
     SheetGeometry(double g1, double g2, QSize area);
 
-    int k() const { return m_k; }
+    // The same sheet magnified: `mmPerPixel` millimetres per pixel (any
+    // positive value) with the sheet's origin at the pixel `origin`. The
+    // natural drawing is mmPerPixel = k and origin (0, H).
+    SheetGeometry zoomed(double mmPerPixel, QPoint origin) const;
+
+    int k() const { return m_k; }                  // of the natural drawing
+    double scale() const { return m_scale; }       // millimetres per pixel now
+    QPoint origin() const { return m_origin; }
     QSize area() const { return m_area; }
     // The outline of the whole sheet.
     QRect sheetRect() const;
@@ -41,6 +48,8 @@ public:
 private:
     double m_g1 = 0, m_g2 = 0;
     int m_k = 1;
+    double m_scale = 1;
+    QPoint m_origin;
     QSize m_area;
 };
 
@@ -64,9 +73,11 @@ struct MapPiece {
 // Draws the sheet outline (black pen, fill given) and the pieces in order,
 // later pieces over earlier ones, each with a white one-pixel pen and its
 // label at two pixels inside its top-left corner. Returns the rectangle of
-// the last piece drawn (empty when none).
+// the last piece drawn (empty when none). With `visible` given (a magnified
+// drawing larger than its area), a label whose corner lies outside it moves
+// into the visible part of its piece.
 QRect paintSheet(QPainter& p, const SheetGeometry& g, const QVector<MapPiece>& pieces, const MapColours& colours,
-                 const QColor& sheetFill = Qt::white);
+                 const QColor& sheetFill = Qt::white, const QRect& visible = QRect());
 
 // Outlines a piece's rectangle (a closed line through its four corners).
 void outlinePiece(QPainter& p, const QRect& r, const QColor& colour);

@@ -81,5 +81,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSheetPainter)
+#include "TestMain.h"
+SARNELO_REGISTER_TEST(TestSheetPainter);
 #include "test_sheet_painter.moc"
