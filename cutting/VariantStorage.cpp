@@ -15,27 +15,25 @@ namespace sarnelo {
 
 namespace {
 
+// Every column of a table but its key, as a row writer takes them.
+QStringList insertableColumns(const char* table)
+{
+    QStringList c;
+    for (const ColumnDef& d : schema::table(QString::fromLatin1(table))->columns)
+        if (d.type != ColumnType::AutoInc)
+            c << d.name;
+    return c;
+}
+
 const QStringList& rvdetColumns()
 {
-    static const QStringList cols = [] {
-        QStringList c;
-        for (const ColumnDef& d : schema::table(QStringLiteral("RVDET"))->columns)
-            if (d.type != ColumnType::AutoInc)
-                c << d.name;
-        return c;
-    }();
+    static const QStringList cols = insertableColumns("RVDET");
     return cols;
 }
 
 const QStringList& rvbdetColumns()
 {
-    static const QStringList cols = [] {
-        QStringList c;
-        for (const ColumnDef& d : schema::table(QStringLiteral("RVBDET"))->columns)
-            if (d.type != ColumnType::AutoInc)
-                c << d.name;
-        return c;
-    }();
+    static const QStringList cols = insertableColumns("RVBDET");
     return cols;
 }
 

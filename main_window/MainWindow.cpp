@@ -947,20 +947,46 @@ void MainWindow::afterPartCard()
     changed.clear();
 }
 
-void MainWindow::addPart()
+void MainWindow::addRecord(const std::function<int(int, int)>& card, int& refind)
 {
-    const auto& card = mainWindowHooks().partCard;
     if (!databaseReady() || !card)
         return;
     const int saved = card(0, filters().list);
     if (saved != 0)
-        m_refindPart = saved;
+        refind = saved;
     if (listChanged().orders)
         reloadOrderList();
     reloadKindFilters();
     reloadStock();
     reloadParts();
     listChanged().clear();
+}
+
+void MainWindow::changeCurrent(RecordSet* row, const std::function<bool(RecordSet&)>& change, int* refindToClear)
+{
+    if (!row)
+        return;
+    guarded([&] {
+        if (!change(*row))
+            return;
+        if (refindToClear)
+            *refindToClear = 0;
+        reloadAll();
+    });
+}
+
+void MainWindow::setAllRowMarks(GridModel* model, ListGrid* grid, bool on)
+{
+    if (!databaseReady())
+        return;
+    guarded([&] { setAllMarks(session().db, model->rows(), on); });
+    model->allRowsChanged();
+    grid->goToRow(0);
+}
+
+void MainWindow::addPart()
+{
+    addRecord(mainWindowHooks().partCard, m_refindPart);
 }
 
 void MainWindow::editPart()
@@ -976,51 +1002,25 @@ void MainWindow::editPart()
 
 void MainWindow::deletePart()
 {
-    RecordSet* part = databaseReady() ? currentPart() : nullptr;
-    if (!part)
-        return;
-    guarded([&] {
-        if (!deleteCurrentPart(session().db, *part))
-            return;
-        m_refindPart = 0;
-        reloadOrderList();
-        reloadKindFilters();
-        reloadStock();
-        reloadParts();
-    });
+    changeCurrent(databaseReady() ? currentPart() : nullptr,
+                  [](RecordSet& row) { return deleteCurrentPart(session().db, row); }, &m_refindPart);
 }
 
 void MainWindow::movePart()
 {
-    RecordSet* part = databaseReady() ? currentPart() : nullptr;
-    if (!part)
-        return;
-    guarded([&] {
-        if (!moveCurrentPart(session().db, *part, filters().list))
-            return;
-        reloadOrderList();
-        reloadKindFilters();
-        reloadStock();
-        reloadParts();
-    });
+    const int list = filters().list;
+    changeCurrent(databaseReady() ? currentPart() : nullptr,
+                  [list](RecordSet& row) { return moveCurrentPart(session().db, row, list); }, nullptr);
 }
 
 void MainWindow::markAllParts()
 {
-    if (!databaseReady())
-        return;
-    guarded([&] { setAllMarks(session().db, m_parts->rows(), true); });
-    m_parts->allRowsChanged();
-    m_partsGrid->goToRow(0);
+    setAllRowMarks(m_parts, m_partsGrid, true);
 }
 
 void MainWindow::clearPartMarks()
 {
-    if (!databaseReady())
-        return;
-    guarded([&] { setAllMarks(session().db, m_parts->rows(), false); });
-    m_parts->allRowsChanged();
-    m_partsGrid->goToRow(0);
+    setAllRowMarks(m_parts, m_partsGrid, false);
 }
 
 void MainWindow::deleteMarkedParts()
@@ -1110,18 +1110,7 @@ void MainWindow::afterSheetCard()
 
 void MainWindow::addSheet()
 {
-    const auto& card = mainWindowHooks().sheetCard;
-    if (!databaseReady() || !card)
-        return;
-    const int saved = card(0, filters().list);
-    if (saved != 0)
-        m_refindStock = saved;
-    if (listChanged().orders)
-        reloadOrderList();
-    reloadKindFilters();
-    reloadStock();
-    reloadParts();
-    listChanged().clear();
+    addRecord(mainWindowHooks().sheetCard, m_refindStock);
 }
 
 void MainWindow::editSheet()
@@ -1137,51 +1126,25 @@ void MainWindow::editSheet()
 
 void MainWindow::deleteSheet()
 {
-    RecordSet* sheet = databaseReady() ? currentSheet() : nullptr;
-    if (!sheet)
-        return;
-    guarded([&] {
-        if (!deleteCurrentStock(session().db, *sheet))
-            return;
-        m_refindStock = 0;
-        reloadOrderList();
-        reloadKindFilters();
-        reloadStock();
-        reloadParts();
-    });
+    changeCurrent(databaseReady() ? currentSheet() : nullptr,
+                  [](RecordSet& row) { return deleteCurrentStock(session().db, row); }, &m_refindStock);
 }
 
 void MainWindow::moveSheet()
 {
-    RecordSet* sheet = databaseReady() ? currentSheet() : nullptr;
-    if (!sheet)
-        return;
-    guarded([&] {
-        if (!moveCurrentStock(session().db, *sheet, filters().list))
-            return;
-        reloadOrderList();
-        reloadKindFilters();
-        reloadStock();
-        reloadParts();
-    });
+    const int list = filters().list;
+    changeCurrent(databaseReady() ? currentSheet() : nullptr,
+                  [list](RecordSet& row) { return moveCurrentStock(session().db, row, list); }, nullptr);
 }
 
 void MainWindow::markAllStock()
 {
-    if (!databaseReady())
-        return;
-    guarded([&] { setAllMarks(session().db, m_stock->rows(), true); });
-    m_stock->allRowsChanged();
-    m_stockGrid->goToRow(0);
+    setAllRowMarks(m_stock, m_stockGrid, true);
 }
 
 void MainWindow::clearStockMarks()
 {
-    if (!databaseReady())
-        return;
-    guarded([&] { setAllMarks(session().db, m_stock->rows(), false); });
-    m_stock->allRowsChanged();
-    m_stockGrid->goToRow(0);
+    setAllRowMarks(m_stock, m_stockGrid, false);
 }
 
 void MainWindow::deleteMarkedStock()
@@ -1305,10 +1268,7 @@ void MainWindow::openVariantBrowser()
         return;
     const bool external = dialogSwitchOn(session().db, 18);
     if (browser(session().dirs.ProgDir, external)) {
-        reloadOrderList();
-        reloadKindFilters();
-        reloadStock();
-        reloadParts();
+        reloadAll();
     }
 }
 
@@ -1412,10 +1372,7 @@ void MainWindow::productLibrary()
         return;
     const std::optional<int> r = PluginCall(m_progDir).showFmRLIB(dbDir());
     if (r && *r != 0) {
-        reloadOrderList();
-        reloadKindFilters();
-        reloadStock();
-        reloadParts();
+        reloadAll();
     }
 }
 

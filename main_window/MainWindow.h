@@ -9,6 +9,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -183,6 +185,12 @@ private:
     void setKindFilters(const QString& tmat, const QString& mat, const QString& thickness);
     void afterPartCard();
     void afterSheetCard();
+    // A new record through its card, then every list reloaded.
+    void addRecord(const std::function<int(int, int)>& card, int& refind);
+    // A change of the current row (delete, move) and every list reloaded
+    // when it was made.
+    void changeCurrent(RecordSet* row, const std::function<bool(RecordSet&)>& change, int* refindToClear);
+    void setAllRowMarks(GridModel* model, ListGrid* grid, bool on);
     bool databaseReady() const;
     QString dbDir() const;
     void saveWindowState() const;

@@ -2,7 +2,7 @@
 // column colours, the column editor and its keyboard-route panel.
 
 #include "Fixture.h"
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 
 #include "main_window/ColumnEditor.h"
 #include "main_window/ColumnSetup.h"
@@ -182,5 +182,5 @@ private slots:
     }
 };
 
-SARNELO_TEST_CLASS(TestColumns)
+SARNELO_TEST_CLASS(TestColumns);
 #include "test_columns.moc"

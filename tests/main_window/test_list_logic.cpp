@@ -3,7 +3,7 @@
 // change, copy and paste, storage cells and the revision.
 
 #include "Fixture.h"
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 
 #include "common/DialogService.h"
 #include "main_window/CardInputs.h"
@@ -567,5 +567,5 @@ private slots:
     }
 };
 
-SARNELO_TEST_CLASS(TestListLogic)
+SARNELO_TEST_CLASS(TestListLogic);
 #include "test_list_logic.moc"

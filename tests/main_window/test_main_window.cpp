@@ -10,7 +10,7 @@
 #include "database/Startup.h"
 #include "main_window/MainWindow.h"
 #include "main_window/Splash.h"
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -82,5 +82,5 @@ private:
     QTemporaryDir m_tmp;
 };
 
-SARNELO_TEST_CLASS(TestMainWindow)
+SARNELO_TEST_CLASS(TestMainWindow);
 #include "test_main_window.moc"

@@ -3,7 +3,7 @@
 // of a number that is not one, and the prototype-library macros.
 
 #include "Fixture.h"
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 
 #include "common/DialogService.h"
 #include "database/Directories.h"
@@ -342,5 +342,5 @@ private slots:
     }
 };
 
-SARNELO_TEST_CLASS(TestParameters)
+SARNELO_TEST_CLASS(TestParameters);
 #include "test_parameters.moc"

@@ -4,7 +4,7 @@
 // and the remembered window state.
 
 #include "Fixture.h"
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 
 #include "common/DialogService.h"
 #include "database/Startup.h"
@@ -589,5 +589,5 @@ private slots:
     }
 };
 
-SARNELO_TEST_CLASS(TestWindowFlows)
+SARNELO_TEST_CLASS(TestWindowFlows);
 #include "test_window_flows.moc"

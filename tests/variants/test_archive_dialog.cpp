@@ -1,7 +1,7 @@
 // The archive window: "В архив" asks, then moves the variant (or not);
 // "Отмена" closes without a question and without change.
 
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 #include "Workshop.h"
 
 #include "cutting/Archive.h"
@@ -76,5 +76,5 @@ private slots:
     }
 };
 
-SARNELO_REGISTER_TEST(TestArchiveDialog);
+SARNELO_TEST_CLASS(TestArchiveDialog);
 #include "test_archive_dialog.moc"

@@ -2,7 +2,7 @@
 // scale following the widget's size, the red outline of the selected piece,
 // and the zoom around the cursor with the coordinates under the mouse.
 
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 
 #include "variants/CuttingMapWidget.h"
 
@@ -141,5 +141,5 @@ private slots:
     }
 };
 
-SARNELO_REGISTER_TEST(TestCuttingMap);
+SARNELO_TEST_CLASS(TestCuttingMap);
 #include "test_cutting_map.moc"

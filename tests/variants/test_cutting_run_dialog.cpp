@@ -2,7 +2,7 @@
 // with its question, the method panel, the remembered choices, the external
 // variant number, and what it hands the main window and the browser.
 
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 #include "Workshop.h"
 
 #include "cutting/dialog/CuttingRunDialog.h"
@@ -296,5 +296,5 @@ private slots:
     }
 };
 
-SARNELO_REGISTER_TEST(TestCuttingRunDialog);
+SARNELO_TEST_CLASS(TestCuttingRunDialog);
 #include "test_cutting_run_dialog.moc"

@@ -81,6 +81,6 @@ private slots:
     }
 };
 
-#include "TestMain.h"
-SARNELO_REGISTER_TEST(TestSheetPainter);
+#include "support/QtTestMain.h"
+SARNELO_TEST_CLASS(TestSheetPainter);
 #include "test_sheet_painter.moc"

@@ -3,7 +3,7 @@
 // the selected piece on the map, the block panel, the section hint, the
 // deletes, the archive command, remnants and the import.
 
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 #include "Workshop.h"
 
 #include "common/EditorLock.h"
@@ -314,5 +314,5 @@ private slots:
     }
 };
 
-SARNELO_REGISTER_TEST(TestVariantBrowser);
+SARNELO_TEST_CLASS(TestVariantBrowser);
 #include "test_variant_browser.moc"

@@ -3,7 +3,7 @@
 // program's RVar.ini, the external program of RPath.ini, and the plug-in
 // printouts with the variant they receive.
 
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 #include "Workshop.h"
 
 #include "common/EditorLock.h"
@@ -256,5 +256,5 @@ private slots:
     }
 };
 
-SARNELO_REGISTER_TEST(TestVariantCommands);
+SARNELO_TEST_CLASS(TestVariantCommands);
 #include "test_variant_commands.moc"

@@ -3,7 +3,7 @@
 // blocks), statistics, and the refusals of an empty file and of a name that
 // exists.
 
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 #include "Workshop.h"
 
 #include "common/dbf/DbfTable.h"
@@ -214,5 +214,5 @@ private slots:
     }
 };
 
-SARNELO_REGISTER_TEST(TestVariantImport);
+SARNELO_TEST_CLASS(TestVariantImport);
 #include "test_variant_import.moc"

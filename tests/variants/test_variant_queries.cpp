@@ -2,7 +2,7 @@
 // the deletes of one or all variants with their block rows, and the
 // recomputation and removal of remnants over a section or a sheet.
 
-#include "TestMain.h"
+#include "support/QtTestMain.h"
 #include "Workshop.h"
 
 #include "cutting/RunReporter.h"
@@ -179,5 +179,5 @@ private slots:
     }
 };
 
-SARNELO_REGISTER_TEST(TestVariantQueries);
+SARNELO_TEST_CLASS(TestVariantQueries);
 #include "test_variant_queries.moc"

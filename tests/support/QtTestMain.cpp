@@ -1,7 +1,7 @@
-// Runs every test class of the variants' tests (Qt Test, offscreen).
+// Runs every registered Qt Test class (offscreen).
 // A class can be chosen with SARNELO_TEST_CLASS=Name.
 
-#include "TestMain.h"
+#include "QtTestMain.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -22,6 +22,8 @@ std::vector<std::pair<const char*, TestFactory>>& testClasses()
 
 int main(int argc, char** argv)
 {
+    // Windows keep their state in the user's configuration folder; tests use
+    // a folder of their own.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

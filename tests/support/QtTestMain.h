@@ -1,6 +1,7 @@
 #pragma once
-// One test program for the main window: every test class registers itself
-// and main() runs them in turn.
+// One Qt Test program per subsystem: every test class registers itself with
+// SARNELO_TEST_CLASS(Name); and the shared main() runs them in turn
+// (offscreen). One class can be chosen with the variable SARNELO_TEST_CLASS.
 
 #include <QObject>
 
@@ -20,4 +21,4 @@ struct RegisterTest {
 } // namespace sarnelo::test
 
 #define SARNELO_TEST_CLASS(Class) \
-    static const sarnelo::test::RegisterTest registered##Class(#Class, [] { return new Class; });
+    static const sarnelo::test::RegisterTest registered##Class(#Class, [] { return new Class; })
