@@ -10,6 +10,7 @@
 #include "variants/VariantBrowser.h"
 
 #include <QMenuBar>
+#include <QToolBar>
 
 #include <memory>
 
@@ -37,6 +38,8 @@ CuttingRunHost runHost(MainWindow* w)
     host.freezeLists = [w](bool frozen) {
         w->centralWidget()->setEnabled(!frozen);
         w->menuBar()->setEnabled(!frozen);
+        for (QToolBar* bar : w->findChildren<QToolBar*>())
+            bar->setEnabled(!frozen);
     };
     host.maximize = [w] { w->showMaximized(); };
     host.reloadLists = [w] {
