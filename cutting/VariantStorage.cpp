@@ -164,6 +164,65 @@ void storeUnplacedPieces(Section& s, PartIndex& partIndex, RowWriter& pieceWrite
     }
 }
 
+// The section's row of a stock piece used: NUM, the engine's position
+// (Nlst, 0 on the library path), sizes and texts of the stock row.
+const QStringList& sheetColumns()
+{
+    static const QStringList cols = {"NUM", "Nlst", "NLS", "G1", "G2", "MAT", "TMAT", "G3", "PRIM", "CNT", "SDET",
+                                     "SREZ", "SKR", "SOST", "PLDET", "PRDET", "KIM", "NBLST", "NBVR", "NBVRT"};
+    return cols;
+}
+
+SheetRow appendSheetRow(const Section& s, RowWriter& writer, RecordSet& stock, int num, int nlst, qint64 nblst)
+{
+    SheetRow row;
+    row.num = num;
+    row.g1 = stock.d("G1");
+    row.g2 = stock.d("G2");
+    row.nls = stock.str("NLS");
+    writer.insert({row.num, nlst, row.nls, row.g1, row.g2, stock.str("MAT"), stock.str("TMAT"), stock.d("G3"),
+                   stock.str("PRIM"), 1, 0, 0, 0, 0, 0, 0, 0, nblst, s.nbvr, s.nbvrt});
+    return row;
+}
+
+// A placed piece of the part on the sheet at (x, y); a turned piece lies
+// with its sizes, allowances, sides and technology code exchanged.
+void storePlacedPiece(Section& s, RowWriter& pieceWriter, RecordSet& part, const SheetRow& sheet, double x,
+                      double y, bool turned)
+{
+    RowValues r(pieceWriter, rvdetColumns());
+    fillPieceRow(r, s, part);
+    ++s.rowCounter;
+    r.set("NUMPP", s.rowCounter);
+    r.set("NUMD", s.rowCounter);
+    r.set("NUMLST", sheet.num);
+    r.set("G1LST", sheet.g1);
+    r.set("G2LST", sheet.g2);
+    r.set("NLS", sheet.nls);
+    r.set("XDET", x);
+    r.set("YDET", y);
+    if (turned) {
+        r.set("G1DET", part.d("G2"));
+        r.set("G2DET", part.d("G1"));
+        r.set("GP1", part.value("GP2"));
+        r.set("GP2", part.value("GP1"));
+        r.set("GPK1", part.value("GPK2"));
+        r.set("GPK2", part.value("GPK1"));
+        for (const auto& [a, b] : turnedSidePairs()) {
+            r.set(a, part.value(b));
+            r.set(b, part.value(a));
+        }
+        QString utk = turnedUtk(part.str("UTK"));
+        if (utk.trimmed().size() < 7)
+            utk = QStringLiteral("0000000");
+        r.set("UTK", utk);
+    }
+    const qint64 nbvdet = pieceWriter.insert(r.values());
+    if (part.b("CHBL"))
+        StoreBlockParts(s, part.i64("NBDET"), part.d("G1"), part.d("G2"), part.d("G3"), nbvdet, sheet.num,
+                        s.rowCounter);
+}
+
 } // namespace
 
 void PrepareSection(Section& s)
@@ -204,9 +263,7 @@ void StoreStripResult(Section& s, int method, const std::vector<cutting::StripRe
     for (stock.first(); !stock.eof(); stock.next())
         stockIndex.insert(stock.i64(QStringLiteral("NBLST")), stock.recNo());
 
-    RowWriter sheetWriter(s.db, QStringLiteral("RVLST"),
-                          {"NUM", "Nlst", "NLS", "G1", "G2", "MAT", "TMAT", "G3", "PRIM", "CNT", "SDET", "SREZ",
-                           "SKR", "SOST", "PLDET", "PRDET", "KIM", "NBLST", "NBVR", "NBVRT"});
+    RowWriter sheetWriter(s.db, QStringLiteral("RVLST"), sheetColumns());
     RowWriter pieceWriter(s.db, QStringLiteral("RVDET"), rvdetColumns());
     QHash<int, SheetRow> sheetByNlst;      // the section's sheet rows by engine position + 1
     const bool exchangeXY = method == 1 || method == 3;
@@ -229,33 +286,13 @@ void StoreStripResult(Section& s, int method, const std::vector<cutting::StripRe
             if (st == stockIndex.constEnd())
                 continue;           // the stock row is gone: nothing to lay the piece on
             stock.moveTo(*st);
-            SheetRow row;
-            row.num = ++s.sheetCounter;
-            row.g1 = stock.d("G1");
-            row.g2 = stock.d("G2");
-            row.nls = stock.str("NLS");
-            sheetWriter.insert({row.num, nlst, row.nls, row.g1, row.g2, stock.str("MAT"), stock.str("TMAT"),
-                                stock.d("G3"), stock.str("PRIM"), 1, 0, 0, 0, 0, 0, 0, 0,
-                                sheets[rec.Sheet].Key, s.nbvr, s.nbvrt});
-            sheetIt = sheetByNlst.insert(nlst, row);
+            sheetIt = sheetByNlst.insert(
+                nlst, appendSheetRow(s, sheetWriter, stock, ++s.sheetCounter, nlst, sheets[rec.Sheet].Key));
         }
         if (!partIndex.find(rec.Key))
             continue;
-        RecordSet& part = partIndex.row();
-        RowValues r(pieceWriter, rvdetColumns());
-        fillPieceRow(r, s, part);
-        ++s.rowCounter;
-        r.set("NUMPP", s.rowCounter);
-        r.set("NUMD", s.rowCounter);
-        r.set("NUMLST", sheetIt->num);
-        r.set("G1LST", sheetIt->g1);
-        r.set("G2LST", sheetIt->g2);
-        r.set("NLS", sheetIt->nls);
-        r.set("XDET", exchangeXY ? rec.Y : rec.X);
-        r.set("YDET", exchangeXY ? rec.X : rec.Y);
-        const qint64 nbvdet = pieceWriter.insert(r.values());
-        if (part.b("CHBL"))
-            StoreBlockParts(s, rec.Key, part.d("G1"), part.d("G2"), part.d("G3"), nbvdet, sheetIt->num, s.rowCounter);
+        storePlacedPiece(s, pieceWriter, partIndex.row(), *sheetIt, exchangeXY ? rec.Y : rec.X,
+                         exchangeXY ? rec.X : rec.Y, false);
     }
 
     std::vector<qint64> unplaced;
@@ -312,9 +349,7 @@ void StoreCutResult(Section& s, const QString& resultPath, RecordSet& selection,
     QHash<qint64, int> stockIndex;
     for (stock.first(); !stock.eof(); stock.next())
         stockIndex.insert(stock.i64(QStringLiteral("NBLST")), stock.recNo());
-    RowWriter sheetWriter(s.db, QStringLiteral("RVLST"),
-                          {"NUM", "NLS", "G1", "G2", "MAT", "TMAT", "G3", "PRIM", "CNT", "SDET", "SREZ", "SKR",
-                           "SOST", "PLDET", "PRDET", "KIM", "NBLST", "NBVR", "NBVRT"});
+    RowWriter sheetWriter(s.db, QStringLiteral("RVLST"), sheetColumns());
     RowWriter pieceWriter(s.db, QStringLiteral("RVDET"), rvdetColumns());
     QHash<int, SheetRow> sheetByNum;
 
@@ -333,51 +368,11 @@ void StoreCutResult(Section& s, const QString& resultPath, RecordSet& selection,
             if (st == stockIndex.constEnd())
                 continue;
             stock.moveTo(*st);
-            SheetRow row;
-            row.num = res.num;
-            row.g1 = stock.d("G1");
-            row.g2 = stock.d("G2");
-            row.nls = stock.str("NLS");
-            sheetWriter.insert({row.num, row.nls, row.g1, row.g2, stock.str("MAT"), stock.str("TMAT"), stock.d("G3"),
-                                stock.str("PRIM"), 1, 0, 0, 0, 0, 0, 0, 0, res.nblst, s.nbvr, s.nbvrt});
-            sheetIt = sheetByNum.insert(res.num, row);
+            sheetIt = sheetByNum.insert(res.num, appendSheetRow(s, sheetWriter, stock, res.num, 0, res.nblst));
         }
         if (!partIndex.find(res.nbdet))
             continue;
-        RecordSet& part = partIndex.row();
-        RowValues r(pieceWriter, rvdetColumns());
-        fillPieceRow(r, s, part);
-        ++s.rowCounter;
-        r.set("NUMPP", s.rowCounter);
-        r.set("NUMD", s.rowCounter);
-        r.set("NUMLST", sheetIt->num);
-        r.set("G1LST", sheetIt->g1);
-        r.set("G2LST", sheetIt->g2);
-        r.set("NLS", sheetIt->nls);
-        r.set("XDET", res.x);
-        r.set("YDET", res.y);
-        if (res.turned) {
-            // The engine laid the piece turned: its sizes, allowances, sides
-            // and technology code as they lie on the sheet.
-            r.set("G1DET", part.d("G2"));
-            r.set("G2DET", part.d("G1"));
-            r.set("GP1", part.value("GP2"));
-            r.set("GP2", part.value("GP1"));
-            r.set("GPK1", part.value("GPK2"));
-            r.set("GPK2", part.value("GPK1"));
-            for (const auto& [a, b] : turnedSidePairs()) {
-                r.set(a, part.value(b));
-                r.set(b, part.value(a));
-            }
-            QString utk = turnedUtk(part.str("UTK"));
-            if (utk.trimmed().size() < 7)
-                utk = QStringLiteral("0000000");
-            r.set("UTK", utk);
-        }
-        const qint64 nbvdet = pieceWriter.insert(r.values());
-        if (part.b("CHBL"))
-            StoreBlockParts(s, res.nbdet, part.d("G1"), part.d("G2"), part.d("G3"), nbvdet, sheetIt->num,
-                            s.rowCounter);
+        storePlacedPiece(s, pieceWriter, partIndex.row(), *sheetIt, res.x, res.y, res.turned);
     }
 
     std::vector<qint64> unplaced;
