@@ -3,7 +3,11 @@
 #include "CardSupport.h"
 #include "common/Format.h"
 
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -158,6 +162,42 @@ void RecordGrid::keyPressEvent(QKeyEvent* event)
         break;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+QWidget* commandBar(QWidget* parent, const std::vector<CommandButton>& commands)
+{
+    auto* bar = new QWidget(parent);
+    auto* tools = new QHBoxLayout(bar);
+    tools->setContentsMargins(0, 0, 0, 0);
+    for (const CommandButton& c : commands) {
+        auto* b = new QPushButton(QString::fromUtf8(c.text), bar);
+        b->setObjectName(QLatin1String(c.name));
+        b->setToolTip(b->text());
+        b->setAutoDefault(false);
+        tools->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, bar, c.run);
+    }
+    tools->addStretch();
+    return bar;
+}
+
+QPushButton* addExitButton(QWidget* window, QBoxLayout* layout, const char* objectName)
+{
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    auto* exit = new QPushButton(QStringLiteral("Выход"), window);
+    exit->setObjectName(QLatin1String(objectName));
+    exit->setAutoDefault(false);
+    bottom->addWidget(exit);
+    layout->addLayout(bottom);
+    return exit;
+}
+
+QString chooseTextureFile(QWidget* parent, const QString& libDir)
+{
+    const QString path = QFileDialog::getOpenFileName(parent, QStringLiteral("Выберите файл текстуры"), libDir,
+                                                      QStringLiteral("Текстуры (*.jpg *.JPG *.wmf *.WMF);;Все файлы (*)"));
+    return path.isEmpty() ? QString() : QFileInfo(path).fileName();
 }
 
 } // namespace sarnelo

@@ -11,8 +11,27 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
+
+class QBoxLayout;
+class QPushButton;
 
 namespace sarnelo {
+
+// A row of command buttons (a directory's toolbar): caption, object name and
+// what a click does.
+struct CommandButton {
+    const char* text;
+    const char* name;
+    std::function<void()> run;
+};
+QWidget* commandBar(QWidget* parent, const std::vector<CommandButton>& commands);
+
+// The "Выход" button at the bottom right of a window, added to its layout.
+QPushButton* addExitButton(QWidget* window, QBoxLayout* layout, const char* objectName);
+
+// A texture file chosen in the picture library; its file name, or empty.
+QString chooseTextureFile(QWidget* parent, const QString& libDir);
 
 // A caption: a click moves the input focus to its buddy.
 class CaptionLabel : public QLabel {

@@ -45,27 +45,11 @@ void EdgesDirectory::buildUi()
     setWindowTitle(QStringLiteral("Справочник кромочных материалов"));
     auto* layout = new QVBoxLayout(this);
 
-    m_toolbar = new QWidget(this);
-    auto* tools = new QHBoxLayout(m_toolbar);
-    tools->setContentsMargins(0, 0, 0, 0);
-    const struct {
-        const char* text;
-        const char* name;
-        void (EdgesDirectory::*slot)();
-    } commands[] = {
-        {"Добавить кромочный материал", "btnAddEdge", &EdgesDirectory::addEdge},
-        {"Изменить кромочный материал", "btnEditEdge", &EdgesDirectory::editEdge},
-        {"Удалить кромочный материал", "btnDeleteEdge", &EdgesDirectory::removeEdge},
-    };
-    for (const auto& c : commands) {
-        auto* b = new QPushButton(QString::fromUtf8(c.text), m_toolbar);
-        b->setObjectName(QLatin1String(c.name));
-        b->setToolTip(b->text());
-        b->setAutoDefault(false);
-        tools->addWidget(b);
-        connect(b, &QPushButton::clicked, this, c.slot);
-    }
-    tools->addStretch();
+    m_toolbar = commandBar(this, {
+        {"Добавить кромочный материал", "btnAddEdge", [this] { addEdge(); }},
+        {"Изменить кромочный материал", "btnEditEdge", [this] { editEdge(); }},
+        {"Удалить кромочный материал", "btnDeleteEdge", [this] { removeEdge(); }},
+    });
     layout->addWidget(m_toolbar);
 
     auto* middle = new QHBoxLayout;
@@ -141,23 +125,14 @@ void EdgesDirectory::buildUi()
         m_picture->showFile(texturePath(m_env, name));
     });
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    m_exitButton = new QPushButton(QStringLiteral("Выход"), this);
-    m_exitButton->setObjectName(QStringLiteral("btnEdgesExit"));
-    m_exitButton->setAutoDefault(false);
-    bottom->addWidget(m_exitButton);
-    layout->addLayout(bottom);
+    m_exitButton = addExitButton(this, layout, "btnEdgesExit");
     connect(m_exitButton, &QPushButton::clicked, this, &EdgesDirectory::exitDirectory);
     resize(720, 460);
 }
 
 QString EdgesDirectory::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Выберите файл текстуры"), m_env.libDir,
-        QStringLiteral("Текстуры (*.jpg *.JPG *.wmf *.WMF);;Все файлы (*)"));
-    return path.isEmpty() ? QString() : QFileInfo(path).fileName();
+    return chooseTextureFile(this, m_env.libDir);
 }
 
 void EdgesDirectory::openDirectory()

@@ -220,23 +220,14 @@ void KindsDirectory::buildUi()
         m_picture->showFile(texturePath(m_env, name));
     });
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    m_exitButton = new QPushButton(QStringLiteral("Выход"), this);
-    m_exitButton->setObjectName(QStringLiteral("btnKindsExit"));
-    m_exitButton->setAutoDefault(false);
-    bottom->addWidget(m_exitButton);
-    layout->addLayout(bottom);
+    m_exitButton = addExitButton(this, layout, "btnKindsExit");
     connect(m_exitButton, &QPushButton::clicked, this, &KindsDirectory::exitDirectory);
     resize(900, 520);
 }
 
 QString KindsDirectory::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Выберите файл текстуры"), m_env.libDir,
-        QStringLiteral("Текстуры (*.jpg *.JPG *.wmf *.WMF);;Все файлы (*)"));
-    return path.isEmpty() ? QString() : QFileInfo(path).fileName();
+    return chooseTextureFile(this, m_env.libDir);
 }
 
 void KindsDirectory::openDirectory()

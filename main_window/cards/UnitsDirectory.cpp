@@ -37,27 +37,11 @@ void UnitsDirectory::buildUi()
 {
     setWindowTitle(QStringLiteral("Справочник единиц измерений"));
     auto* layout = new QVBoxLayout(this);
-    m_toolbar = new QWidget(this);
-    auto* tools = new QHBoxLayout(m_toolbar);
-    tools->setContentsMargins(0, 0, 0, 0);
-    const struct {
-        const char* text;
-        const char* name;
-        void (UnitsDirectory::*slot)();
-    } commands[] = {
-        {"Добавить единицу измерения", "btnAddUnit", &UnitsDirectory::addUnit},
-        {"Изменить единицу измерения", "btnEditUnit", &UnitsDirectory::editUnit},
-        {"Удалить единицу измерениия", "btnDeleteUnit", &UnitsDirectory::removeUnit},
-    };
-    for (const auto& c : commands) {
-        auto* b = new QPushButton(QString::fromUtf8(c.text), m_toolbar);
-        b->setObjectName(QLatin1String(c.name));
-        b->setToolTip(b->text());
-        b->setAutoDefault(false);
-        tools->addWidget(b);
-        connect(b, &QPushButton::clicked, this, c.slot);
-    }
-    tools->addStretch();
+    m_toolbar = commandBar(this, {
+        {"Добавить единицу измерения", "btnAddUnit", [this] { addUnit(); }},
+        {"Изменить единицу измерения", "btnEditUnit", [this] { editUnit(); }},
+        {"Удалить единицу измерениия", "btnDeleteUnit", [this] { removeUnit(); }},
+    });
     layout->addWidget(m_toolbar);
 
     m_grid = new RecordGrid(unitColumns(), this);
@@ -97,13 +81,7 @@ void UnitsDirectory::buildUi()
     connect(save, &QPushButton::clicked, this, &UnitsDirectory::savePanel);
     connect(close, &QPushButton::clicked, this, &UnitsDirectory::closePanel);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    m_exitButton = new QPushButton(QStringLiteral("Выход"), this);
-    m_exitButton->setObjectName(QStringLiteral("btnUnitsExit"));
-    m_exitButton->setAutoDefault(false);
-    bottom->addWidget(m_exitButton);
-    layout->addLayout(bottom);
+    m_exitButton = addExitButton(this, layout, "btnUnitsExit");
     connect(m_exitButton, &QPushButton::clicked, this, &UnitsDirectory::exitDirectory);
     resize(620, 400);
 }
