@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
   qt6-image-formats-plugins libgl-dev
   libgtest-dev googletest
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core
 )
 
 missing=()
