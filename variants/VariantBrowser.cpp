@@ -855,15 +855,14 @@ void VariantBrowser::keySection(int row)
 
 void VariantBrowser::clickSheet(int row)
 {
-    m_reloading = true;
-    m_sheetsView->setCurrentIndex(m_sheets->index(row, 0));
-    m_reloading = false;
-    if (view() != SheetView)
-        return;
-    m_reloading = true;
-    m_filter->setCurrentIndex(int(PieceFilter::All));
-    m_reloading = false;
-    loadPiecesOrMap();
+    // As moving to the sheet with the keyboard, but the piece filter goes
+    // back to "Все" first.
+    if (view() == SheetView) {
+        m_reloading = true;
+        m_filter->setCurrentIndex(int(PieceFilter::All));
+        m_reloading = false;
+    }
+    keySheet(row);
 }
 
 void VariantBrowser::keySheet(int row)

@@ -4,6 +4,8 @@
 #include "common/Format.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -179,6 +181,27 @@ QWidget* commandBar(QWidget* parent, const std::vector<CommandButton>& commands)
     }
     tools->addStretch();
     return bar;
+}
+
+QComboBox* editableCombo(QWidget* parent, int maxLength, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setMaxLength(maxLength);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+QLineEdit* lineEdit(QWidget* parent, int maxLength, const QString& name, int maxWidth)
+{
+    auto* e = new QLineEdit(parent);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    if (maxWidth > 0)
+        e->setMaximumWidth(maxWidth);
+    e->setObjectName(name);
+    return e;
 }
 
 QPushButton* addExitButton(QWidget* window, QBoxLayout* layout, const char* objectName)

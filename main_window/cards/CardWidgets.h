@@ -14,6 +14,8 @@
 #include <vector>
 
 class QBoxLayout;
+class QComboBox;
+class QLineEdit;
 class QPushButton;
 
 namespace sarnelo {
@@ -29,6 +31,11 @@ QWidget* commandBar(QWidget* parent, const std::vector<CommandButton>& commands)
 
 // The "Выход" button at the bottom right of a window, added to its layout.
 QPushButton* addExitButton(QWidget* window, QBoxLayout* layout, const char* objectName);
+
+// An editable list that adds nothing by itself, its text within maxLength.
+QComboBox* editableCombo(QWidget* parent, int maxLength, const char* name);
+// A text input within maxLength (0: no limit), at most maxWidth wide (0: any).
+QLineEdit* lineEdit(QWidget* parent, int maxLength, const QString& name, int maxWidth = 0);
 
 // A texture file chosen in the picture library; its file name, or empty.
 QString chooseTextureFile(QWidget* parent, const QString& libDir);

@@ -29,27 +29,6 @@ const char* const kOrientations[] = {
     "Не имеет значения         [ = ]",
 };
 
-QComboBox* editableCombo(QWidget* parent, int maxLength, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setMaxLength(maxLength);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
-QLineEdit* lineEdit(QWidget* parent, int maxLength, const QString& name, int maxWidth = 0)
-{
-    auto* e = new QLineEdit(parent);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    if (maxWidth > 0)
-        e->setMaximumWidth(maxWidth);
-    e->setObjectName(name);
-    return e;
-}
-
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);

@@ -19,29 +19,6 @@
 
 namespace sarnelo {
 
-namespace {
-
-QComboBox* editableCombo(QWidget* parent, int maxLength, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setMaxLength(maxLength);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
-QLineEdit* lineEdit(QWidget* parent, int maxLength, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-} // namespace
-
 SheetCard::SheetCard(const CardEnvironment& env, SheetInputs& inputs, KindsDirectory* kinds, QWidget* parent)
     : QDialog(parent), m_env(env), m_in(inputs)
 {
