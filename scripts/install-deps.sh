@@ -4,11 +4,12 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n
   qt6-image-formats-plugins libgl-dev
   libgtest-dev googletest
   xvfb xauth fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()
