@@ -1,5 +1,6 @@
 #include "Cli.h"
 #include "database/Directories.h"
+#include "common/Translation.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    sarnelo::installRussianTranslation(app);
     std::setlocale(LC_NUMERIC, "C");
     // The interchange folder is the program's own, as for the main program.
     sarnelo::appDirs() = sarnelo::findProgramDirectories();

@@ -4,6 +4,7 @@
 #include "ProgramWindows.h"
 #include "Splash.h"
 #include "common/gui/MessageBoxDialogService.h"
+#include "common/Translation.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    sarnelo::installRussianTranslation(app);
     // Numbers go into files and queries with a point, whatever the locale.
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
