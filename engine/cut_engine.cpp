@@ -16,7 +16,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <variant>
 
 namespace cut {
 namespace {
@@ -34,17 +33,6 @@ bool ReadWholeFile(const std::string& path, std::string& text)
         return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-double NumberOf(const DBFValue& value)
-{
-    if (const double* d = std::get_if<double>(&value))
-        return *d;
-    if (const bool* b = std::get_if<bool>(&value))
-        return *b ? 1.0 : 0.0;
-    if (const std::string* s = std::get_if<std::string>(&value))
-        return ParseNumericField(s->data(), s->size());
-    return 0.0;
 }
 
 // Truncation toward zero, held inside the range of a 32-bit integer.
@@ -100,11 +88,46 @@ bool HasFields(const CDBFRecordset& table, const std::string& path, std::initial
     return true;
 }
 
+// A field of the current record as a number; text that is no number raises
+// the layer's error, which names the record, the field and the table.
 double Field(const CDBFRecordset& table, const char* name)
 {
-    DBFValue value;
-    table.GetFieldValue(name, value);
-    return NumberOf(value);
+    return table.GetNumber(name);
+}
+
+// More instances than this are no order of a workshop but a damaged count,
+// and would exhaust the memory before the search could begin.
+constexpr std::int64_t kMaxInstances = 1000000;
+
+// A part's or sheet's size: a positive finite number, else the run stops with
+// a message. Checked for rows that yield instances: a row of count 0 is never
+// laid out.
+double Size(const CDBFRecordset& table, const std::string& path, const char* name)
+{
+    const double value = Field(table, name);
+    const double size = SizeOf(value);
+    if (!(size > 0) || !std::isfinite(size)) {
+        char text[64];
+        const auto r = std::to_chars(text, text + sizeof text, value);
+        throw CDBFException(kDBFBadNumber, std::string("Field ") + name + " of record "
+                                               + std::to_string(table.GetCurrentIndex() + 1) + " in " + path
+                                               + " holds " + std::string(text, r.ptr)
+                                               + ", which is not a positive size.");
+    }
+    return size;
+}
+
+// COUNT of the current record as a number of instances (none below 1), with
+// TOTAL, the instances so far, kept below kMaxInstances.
+int Copies(const CDBFRecordset& table, const std::string& path, std::int64_t& total)
+{
+    const int copies = std::max(TruncateToInt(Field(table, "COUNT")), 0);
+    total += copies;
+    if (total > kMaxInstances)
+        throw CDBFException(kDBFBadNumber, "Field COUNT of record " + std::to_string(table.GetCurrentIndex() + 1)
+                                               + " in " + path + " brings the instances to more than "
+                                               + std::to_string(kMaxInstances) + ".");
+    return copies;
 }
 
 // scanf-like readers over the settings text.
@@ -272,13 +295,16 @@ bool CCutEngine::LoadParts()
         return false;
     try {
         const std::int64_t records = table.GetRecordCount();
+        std::int64_t total = 0;
         // Deletion marks are not looked at: every physical record counts.
+        // Every number is read, so that text that is no number stops the run
+        // whatever the count of its row.
         for (std::int64_t i = 0; i < records; ++i) {
             table.MoveTo(i);
             CutPart part;
-            part.length = SizeOf(Field(table, "G1"));
-            part.width = SizeOf(Field(table, "G2"));
-            const int copies = TruncateToInt(Field(table, "COUNT"));
+            const int copies = Copies(table, detailsPath, total);
+            part.length = copies > 0 ? Size(table, detailsPath, "G1") : Field(table, "G1");
+            part.width = copies > 0 ? Size(table, detailsPath, "G2") : Field(table, "G2");
             part.partId = TruncateToInt(Field(table, "NBDET"));
             part.mayTurn = TruncateToInt(Field(table, "VID")) != 0;
             part.orientation = 1;
@@ -288,6 +314,7 @@ bool CCutEngine::LoadParts()
                 parts.push_back(part);
         }
     } catch (const CDBFException& e) {
+        parts.clear();
         ShowMessage(e.Message(), "Error");
         return false;
     }
@@ -303,13 +330,14 @@ bool CCutEngine::LoadSheets()
         return false;
     try {
         const std::int64_t records = table.GetRecordCount();
+        std::int64_t total = 0;
         std::int32_t sheetNo = 0;
         for (std::int64_t i = 0; i < records; ++i) {
             table.MoveTo(i);
             CutSheet sheet;
-            sheet.length = SizeOf(Field(table, "G1"));
-            sheet.width = SizeOf(Field(table, "G2"));
-            const int copies = TruncateToInt(Field(table, "COUNT"));
+            const int copies = Copies(table, materialsPath, total);
+            sheet.length = copies > 0 ? Size(table, materialsPath, "G1") : Field(table, "G1");
+            sheet.width = copies > 0 ? Size(table, materialsPath, "G2") : Field(table, "G2");
             sheet.sheetId = TruncateToInt(Field(table, "NBLST"));
             for (int c = 0; c < copies; ++c) {
                 sheet.sheetNo = ++sheetNo;
@@ -317,6 +345,7 @@ bool CCutEngine::LoadSheets()
             }
         }
     } catch (const CDBFException& e) {
+        sheets.clear();
         ShowMessage(e.Message(), "Error");
         return false;
     }

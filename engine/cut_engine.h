@@ -40,9 +40,9 @@ public:
     // user and returns false.
     bool WriteResult();
 
-    // Evaluation mode returns the fitness; final mode also sets x, y,
-    // orientation, sheetId and sheetNo of every part.
-    double Decode(const Chromosome& chromosome, DecodeMode mode);
+    // Returns the layout's fitness; final mode also sets x, y, orientation,
+    // sheetId and sheetNo of every part.
+    Fitness Decode(const Chromosome& chromosome, DecodeMode mode);
     Chromosome Crossover(const Chromosome& first, const Chromosome& second);
     void Mutate(Chromosome& chromosome);
 
@@ -68,6 +68,7 @@ private:
     // smallest extents along x and y that the parts from there on can have.
     std::vector<FreeRect> m_rects;
     std::vector<int> m_next;
+    std::vector<char> m_sheetUsed;  // by position in the sheets array
     std::vector<double> m_minAlongX;
     std::vector<double> m_minAlongY;
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace cut {
 namespace {
@@ -89,7 +90,7 @@ double ToNumber(const DBFValue& value)
     if (const bool* b = std::get_if<bool>(&value))
         return *b ? 1.0 : 0.0;
     if (const std::string* s = std::get_if<std::string>(&value))
-        return ParseNumericField(s->data(), s->size());
+        return ParseNumericField(s->data(), s->size()).value_or(0.0);
     return 0.0;
 }
 
@@ -135,30 +136,48 @@ CDBFException::CDBFException(int number) : m_number(number)
     m_message = buf;
 }
 
+CDBFException::CDBFException(int number, std::string message) : m_number(number), m_message(std::move(message))
+{
+}
+
 // ---------------------------------------------------------------------------
 
-double ParseNumericField(const char* text, std::size_t length)
+std::optional<double> ParseNumericField(const char* text, std::size_t length)
 {
-    std::size_t n = TextLength(text, length);
+    // Blanks around the number; some writers pad with zero bytes.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\0'; };
     std::size_t b = 0;
-    while (b < n && (text[b] == ' ' || text[b] == '\t'))
+    std::size_t n = length;
+    while (b < n && blank(text[b]))
         ++b;
-    while (n > b && (text[n - 1] == ' ' || text[n - 1] == '\t'))
+    while (n > b && blank(text[n - 1]))
         --n;
-    if (b < n && text[b] == '+')
-        ++b;
+    if (b == n)
+        return 0.0;
+    std::string_view number(text + b, n - b);
+    // Only what a decimal number is made of: no comma, no inner blank, no
+    // letters (from_chars would take "nan", "inf" and stop early at the rest).
+    if (number.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
+        return std::nullopt;
+    if (number[0] == '+') {
+        number.remove_prefix(1);
+        if (number.empty() || number[0] == '-')
+            return std::nullopt;
+    }
     double value = 0.0;
-    const auto r = std::from_chars(text + b, text + n, value);
+    const char* end = number.data() + number.size();
+    const auto r = std::from_chars(number.data(), end, value);
+    if (r.ptr != end || r.ec == std::errc::invalid_argument)
+        return std::nullopt;
     if (r.ec == std::errc::result_out_of_range) {
         // Too small for a double only with a negative exponent; otherwise too large.
-        const std::string_view digits(text + b, n - b);
-        const std::size_t e = digits.find_first_of("eE");
-        if (e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-')
+        const std::size_t e = number.find_first_of("eE");
+        if (e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-')
             return 0.0;
-        return digits[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+        return number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
     }
     if (r.ec != std::errc())
-        return 0.0;
+        return std::nullopt;
     return value;
 }
 
@@ -232,6 +251,7 @@ void CDBFTableDef::OpenChecked(const std::string& path, DBFOpenMode mode)
 {
     if (!m_file.Open(path, mode))
         throw CDBFException(kDBFOpenFailed);
+    m_path = path;
 
     bool failed = false;
     const std::size_t got = m_file.ReadAt(0, m_header, kHeaderSize, &failed);
@@ -262,6 +282,12 @@ void CDBFTableDef::OpenChecked(const std::string& path, DBFOpenMode mode)
     ReadDescriptors();
     if (!m_file.IsOpen())
         return; // a file-system error was shown
+    // A header must hold at least its 32 bytes and the descriptors' end mark,
+    // and must lie inside the file: otherwise the records would be read from
+    // wherever the damaged length points (a table of no records opened
+    // without complaint).
+    if (headerLength < static_cast<std::int64_t>(kHeaderSize) + 1 || headerLength > fileSize)
+        throw CDBFException(kDBFBadTable);
 
     // A field reaching past the record would read and write outside it.
     for (const DBFField& f : m_fields)
@@ -326,6 +352,7 @@ void CDBFTableDef::Close()
         m_memo.reset();
     }
     m_file.Close();
+    m_path.clear();
     m_fields.clear();
     m_record.clear();
     m_open = false;
@@ -436,9 +463,13 @@ bool CDBFRecordset::GetFieldValue(const std::string& name, DBFValue& value) cons
     const char* text = reinterpret_cast<const char*>(p);
     switch (f->type) {
     case 'N':
-    case 'F':
-        value = ParseNumericField(text, static_cast<std::size_t>(f->length));
+    case 'F': {
+        const std::optional<double> number = ParseNumericField(text, static_cast<std::size_t>(f->length));
+        if (!number)
+            RaiseBadNumber(f->name, std::string_view(text, static_cast<std::size_t>(f->length)));
+        value = *number;
         return true;
+    }
     case 'I':
         if (f->length < 4)
             break;
@@ -481,10 +512,46 @@ bool CDBFRecordset::GetFieldValue(const std::string& name, DBFValue& value) cons
     return true;
 }
 
+double CDBFRecordset::GetNumber(const std::string& name) const
+{
+    DBFValue value;
+    if (!GetFieldValue(name, value))
+        return 0.0;
+    if (const double* d = std::get_if<double>(&value))
+        return *d;
+    if (const bool* b = std::get_if<bool>(&value))
+        return *b ? 1.0 : 0.0;
+    if (const std::string* s = std::get_if<std::string>(&value)) {
+        const std::optional<double> number = ParseNumericField(s->data(), s->size());
+        if (!number)
+            RaiseBadNumber(name, *s);
+        return *number;
+    }
+    return 0.0;
+}
+
+void CDBFRecordset::RaiseBadNumber(const std::string& field, std::string_view text) const
+{
+    // The text as it stands, blanks around it dropped and bytes that would
+    // not show replaced.
+    std::string shown;
+    for (char c : text)
+        shown += (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) ? '?' : c;
+    const std::size_t first = shown.find_first_not_of(' ');
+    shown = first == std::string::npos ? std::string() : shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+    throw CDBFException(kDBFBadNumber, "Field " + field + " of record " + std::to_string(m_current + 1) + " in "
+                                           + m_table.Path() + " holds \"" + shown + "\", which is not a number.");
+}
+
 bool CDBFRecordset::SetFieldValue(const std::string& name, const DBFValue& value)
 {
     const DBFField* f = m_table.FindField(name);
     if (!f)
+        return false;
+    // Text that is no number is not written into a number field as one.
+    if (const std::string* s = std::get_if<std::string>(&value);
+        s && std::string_view("NFIBY").find(f->type) != std::string_view::npos
+        && !ParseNumericField(s->data(), s->size()))
         return false;
     unsigned char* p = m_table.Record().data() + f->offset;
     switch (f->type) {

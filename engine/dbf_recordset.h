@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,13 +34,17 @@ enum DBFErrorNumber : int {
     kDBFRecordPastEnd = 3017,    // a record to be read reaches past the end of the file
     kDBFRecordRead = 3018,       // any other failed record read
     kDBFRecordWrite = 3019,      // a record cannot be written
+    kDBFBadNumber = 3020,        // a numeric field holds text that is not a number
 };
 
 class CDBFException : public std::exception {
 public:
     explicit CDBFException(int number);
+    // An error that says what is wrong in words of its own.
+    CDBFException(int number, std::string message);
     int Number() const noexcept { return m_number; }
-    // "Error number 0x00000BBA." for 3002: no error has a text of its own.
+    // "Error number 0x00000BBA." for 3002: the errors of the table structure
+    // have no text of their own.
     const std::string& Message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_message.c_str(); }
 
@@ -74,6 +80,7 @@ public:
     void Open(const std::string& path, DBFOpenMode mode);
     void Close();
     bool IsOpen() const { return m_open; }
+    const std::string& Path() const { return m_path; }
 
     std::uint8_t Version() const { return m_header[0]; }
     std::int32_t RecordCount() const;
@@ -104,6 +111,7 @@ private:
     void ReportFileError();
 
     CDBFFile m_file;
+    std::string m_path;
     unsigned char m_header[32] = {};
     std::vector<DBFField> m_fields;
     std::vector<unsigned char> m_record;
@@ -136,8 +144,14 @@ public:
     // the table has no such field (and, for set, when its type is not
     // supported); nothing is changed then.
     bool HasField(const std::string& name) const { return m_table.FindField(name) != nullptr; }
+    // A numeric field whose text is not a number raises kDBFBadNumber.
     bool GetFieldValue(const std::string& name, DBFValue& value) const;
     bool SetFieldValue(const std::string& name, const DBFValue& value);
+    // The named field of the current record as a number: numeric fields as
+    // read, text fields parsed like numeric ones, logical fields 1 or 0,
+    // anything else 0. Text that is not a number raises kDBFBadNumber, with a
+    // message naming the record, the field, the table and the text.
+    double GetNumber(const std::string& name) const;
 
     void AddNew();  // blank record buffer, edit mode adding
     void Edit();    // edit mode editing for the current record
@@ -149,13 +163,18 @@ public:
     const CDBFTableDef& TableDef() const { return m_table; }
 
 private:
+    [[noreturn]] void RaiseBadNumber(const std::string& field, std::string_view text) const;
+
     CDBFTableDef m_table;
     std::int64_t m_current = -1;
     EditMode m_mode = EditMode::None;
 };
 
-// Numeric field text: blanks read as 0; decimal point whatever the locale.
-double ParseNumericField(const char* text, std::size_t length);
+// Numeric field text: a decimal number (sign, digits, point, exponent) with
+// blanks around it, blanks alone read as 0; decimal point whatever the locale.
+// Anything else ("1,5", "9   2", "abc", "***", "nan") is no number: nullopt.
+// A number too large for a double is infinite, one too small 0.
+std::optional<double> ParseNumericField(const char* text, std::size_t length);
 // VALUE in fixed point with DECIMALS, right-aligned in WIDTH characters.
 // A value too wide loses decimals first; one that does not fit even without
 // decimals (or is not finite) fills the field with '*', as dBase does.

@@ -1,10 +1,12 @@
 // The genetic placement: a fixed part order (largest area first), two random
 // bits per part, and a first-fit guillotine decoder that turns the bits into
-// a layout.
+// a layout. Layouts are ranked by the pieces they leave out, then by the
+// sheets they use, then by how far the first cuts reach along the sheets.
 
 #include "cut_engine.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -76,7 +78,8 @@ void CCutEngine::EvaluatePopulation(std::vector<char>& stale)
             stale[i] = 0;
         }
     }
-    // Equal fitness keeps its current order (any order would do).
+    // Fewest pieces left out first, then fewest sheets, then the smallest
+    // extent; equal fitness keeps its current order (any order would do).
     std::stable_sort(population.begin(), population.end(),
                      [](const Chromosome& a, const Chromosome& b) { return a.fitness < b.fitness; });
 }
@@ -109,7 +112,7 @@ void CCutEngine::Mutate(Chromosome& chromosome)
     g.asGiven = mayTurn ? !g.asGiven : true;
 }
 
-double CCutEngine::Decode(const Chromosome& chromosome, DecodeMode mode)
+Fitness CCutEngine::Decode(const Chromosome& chromosome, DecodeMode mode)
 {
     const bool final = mode == DecodeMode::Final;
     const std::size_t n = std::min(parts.size(), chromosome.genes.size());
@@ -135,10 +138,12 @@ double CCutEngine::Decode(const Chromosome& chromosome, DecodeMode mode)
 
     m_rects.clear();
     m_next.clear();
+    m_sheetUsed.assign(sheets.size(), 0);
     int head = -1;
     int tail = -1;
     double x = trim;
-    for (const CutSheet& s : sheets) {
+    for (std::size_t k = 0; k < sheets.size(); ++k) {
+        const CutSheet& s = sheets[k];
         FreeRect r;
         r.length = s.length - 2 * trim;
         r.width = s.width - 2 * trim;
@@ -146,6 +151,7 @@ double CCutEngine::Decode(const Chromosome& chromosome, DecodeMode mode)
         r.y = trim;
         r.sheetId = s.sheetId;
         r.sheetNo = s.sheetNo;
+        r.sheetIndex = static_cast<std::int32_t>(k);
         x = x + s.length + 2 * trim;
         if (!usable(r, 0))
             continue;
@@ -156,20 +162,39 @@ double CCutEngine::Decode(const Chromosome& chromosome, DecodeMode mode)
         tail = node;
     }
 
-    double best = kUnplacedFitness;
-    for (std::size_t i = 0; i < n; ++i) {
-        CutPart& part = parts[i];
-        const Gene& gene = chromosome.genes[i];
-        const double a = gene.asGiven ? part.length : part.width; // along x
-        const double b = gene.asGiven ? part.width : part.length; // along y
-
-        int prev = -1;
+    // The first rectangle of the list that takes an A x B piece (A along x),
+    // or -1; PREV is the node before it (-1 at the head).
+    const auto firstFit = [&](double a, double b, int& prev) {
+        prev = -1;
         int node = head;
         while (node >= 0 && !(a <= m_rects[node].length && b <= m_rects[node].width)) {
             prev = node;
             node = m_next[node];
         }
+        return node;
+    };
+
+    Fitness fitness;
+    for (std::size_t i = 0; i < n; ++i) {
+        CutPart& part = parts[i];
+        const Gene& gene = chromosome.genes[i];
+        bool asGiven = gene.asGiven || !part.mayTurn;
+        double a = asGiven ? part.length : part.width; // along x
+        double b = asGiven ? part.width : part.length; // along y
+
+        int prev = -1;
+        int node = firstFit(a, b, prev);
+        // The gene only prefers an orientation: a part that may turn and fits
+        // nowhere as the gene lays it is tried the other way before it is
+        // given up. Otherwise a turnable part is dropped while a sheet that
+        // takes it turned stays free.
+        if (node < 0 && part.mayTurn && a != b) {
+            asGiven = !asGiven;
+            std::swap(a, b);
+            node = firstFit(a, b, prev);
+        }
         if (node < 0) {
+            ++fitness.unplaced;
             if (final) {
                 part.x = -1;
                 part.y = -1;
@@ -191,14 +216,16 @@ double CCutEngine::Decode(const Chromosome& chromosome, DecodeMode mode)
         right.x = r.x + a + kerf;
         right.y = r.y;
 
-        const double end = upper.x + upper.length;
-        if (end < best)
-            best = end;
+        fitness.extent = std::min(fitness.extent, upper.x + upper.length);
+        if (!m_sheetUsed[static_cast<std::size_t>(r.sheetIndex)]) {
+            m_sheetUsed[static_cast<std::size_t>(r.sheetIndex)] = 1;
+            ++fitness.sheetsUsed;
+        }
 
         if (final) {
             part.x = r.x;
             part.y = r.y;
-            part.orientation = gene.asGiven ? 1 : 0;
+            part.orientation = asGiven ? 1 : 0;
             part.sheetId = r.sheetId;
             part.sheetNo = r.sheetNo;
         }
@@ -217,7 +244,7 @@ double CCutEngine::Decode(const Chromosome& chromosome, DecodeMode mode)
             (prev < 0 ? head : m_next[prev]) = m_next[node];
         }
     }
-    return best;
+    return fitness;
 }
 
 } // namespace cut

@@ -2,6 +2,7 @@
 // The records of the placement search. Axes: x runs along a sheet's length
 // (its G1), y along its width (its G2); a part's length is its G1.
 
+#include <compare>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct FreeRect {
     double y = 0;
     std::int32_t sheetId = 0;
     std::int32_t sheetNo = 0;
+    std::int32_t sheetIndex = 0;  // position of its sheet in the sheets array
 };
 
 // Two bits per part instance. Gene i always belongs to part i of the sorted
@@ -44,17 +46,32 @@ struct Gene {
     std::int32_t partIndex = 0;
 };
 
+// The fitness of a layout in which no part was placed.
+inline constexpr double kUnplacedFitness = 1e12;
+
+// How good a decoded layout is; lower is better, compared member by member.
+// A piece left out is worse than any number of sheets, and a sheet more is
+// worse than any packing within the sheets: the extent alone would prefer a
+// layout that drops a large piece to one that places it on a new sheet.
+struct Fitness {
+    std::int32_t unplaced = 0;    // part instances that found no place
+    std::int32_t sheetsUsed = 0;  // sheet instances holding at least one part
+    // The smallest right-hand end (x + length) among the upper remainders made
+    // while decoding, sheets strung out along x; kUnplacedFitness when no part
+    // was placed.
+    double extent = kUnplacedFitness;
+
+    friend auto operator<=>(const Fitness&, const Fitness&) = default;
+};
+
 struct Chromosome {
     std::vector<Gene> genes;
-    double fitness = 0;  // lower is better
+    Fitness fitness;
 };
 
 enum class DecodeMode {
     Evaluation,  // sheets strung out along one x axis; gives the fitness
     Final,       // every sheet from its own corner; sets the parts' positions
 };
-
-// The fitness of a layout in which no part was placed.
-inline constexpr double kUnplacedFitness = 1e12;
 
 } // namespace cut

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace cut::test {
@@ -348,4 +349,58 @@ struct Piece {
     return PiecesAreValid(sheets, pieces, trim, kerf, tolerance);
 }
 
+::testing::AssertionResult NoPieceLeftBesideAFreeSheet(const std::vector<CutSheet>& sheets,
+                                                       const std::vector<CutPart>& parts, double trim)
+{
+    std::set<int> used;
+    for (const CutPart& p : parts)
+        if (p.sheetNo != 0)
+            used.insert(p.sheetNo);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const CutPart& p = parts[i];
+        if (p.sheetNo != 0)
+            continue;
+        for (const CutSheet& s : sheets) {
+            if (used.count(s.sheetNo))
+                continue;
+            const double length = s.length - 2 * trim;
+            const double width = s.width - 2 * trim;
+            const bool fits = (p.length <= length && p.width <= width)
+                              || (p.mayTurn && p.width <= length && p.length <= width);
+            if (fits)
+                return ::testing::AssertionFailure()
+                       << "part #" << i << " (NBDET " << p.partId << ", " << p.length << " x " << p.width
+                       << ") is not placed while sheet " << s.sheetNo << " (" << s.length << " x " << s.width
+                       << ") stays free";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+LayoutCounts CountLayout(const std::vector<CutPart>& parts)
+{
+    LayoutCounts counts;
+    std::set<int> used;
+    for (const CutPart& p : parts) {
+        if (p.sheetNo == 0)
+            ++counts.unplaced;
+        else
+            used.insert(p.sheetNo);
+    }
+    counts.sheetsUsed = static_cast<int>(used.size());
+    return counts;
+}
+
+void PrintTo(const LayoutCounts& c, std::ostream* out)
+{
+    *out << "{unplaced " << c.unplaced << ", sheets " << c.sheetsUsed << "}";
+}
+
 } // namespace cut::test
+
+namespace cut {
+void PrintTo(const Fitness& f, std::ostream* out)
+{
+    *out << "{unplaced " << f.unplaced << ", sheets " << f.sheetsUsed << ", extent " << f.extent << "}";
+}
+} // namespace cut

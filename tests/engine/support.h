@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <variant>
@@ -115,6 +116,20 @@ public:
 ::testing::AssertionResult LayoutIsValid(const std::vector<CutSheet>& sheets, const std::vector<CutPart>& parts,
                                          double trim, double kerf);
 
+// No piece is left unplaced while a sheet that holds no piece would take it
+// inside its trim, as given or, when it may turn, turned.
+::testing::AssertionResult NoPieceLeftBesideAFreeSheet(const std::vector<CutSheet>& sheets,
+                                                       const std::vector<CutPart>& parts, double trim);
+
+// Pieces left out and sheets used by the laid-out parts.
+struct LayoutCounts {
+    int unplaced = 0;
+    int sheetsUsed = 0;
+    auto operator<=>(const LayoutCounts&) const = default;
+};
+LayoutCounts CountLayout(const std::vector<CutPart>& parts);
+void PrintTo(const LayoutCounts& c, std::ostream* out);
+
 // The same check on the rows of a result table; KINDS maps NBDET to the
 // part kind's (G1, G2) and may-turn flag, TOLERANCE covers the rounding of
 // the table's decimals.
@@ -129,3 +144,8 @@ struct PartKind {
                                          double tolerance);
 
 } // namespace cut::test
+
+namespace cut {
+// Readable fitness in failure messages.
+void PrintTo(const Fitness& f, std::ostream* out);
+} // namespace cut

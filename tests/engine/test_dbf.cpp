@@ -110,6 +110,13 @@ TEST(DbfOpen, RefusesFilesThatAreNoValidTable)
         {"negative record count", patched(4, "\xFF\xFF\xFF\xFF"), kDBFBadTable},
         {"more records in the file than counted", patched(4, std::string("\x01\x00\x00\x00", 4)), kDBFBadTable},
         {"descriptors cut short", good.substr(0, 32 + 40), kDBFFieldsShort},
+        {"header length 65535", patched(8, "\xFF\xFF"), kDBFBadTable},
+        {"header length 65535 and no records", patched(4, std::string("\0\0\0\0\xFF\xFF", 6)).substr(0, 32 + 2 * 32 + 1),
+         kDBFBadTable},
+        {"header length past the end of a file of no records",
+         patched(4, std::string("\0\0\0\0\x70\x00", 6)).substr(0, 32 + 2 * 32 + 1), kDBFBadTable},
+        {"header length 32", patched(8, std::string("\x20\x00", 2)), kDBFBadTable},
+        {"header length 0", patched(8, std::string("\x00\x00", 2)), kDBFBadTable},
         {"field reaching past the record", patched(32 + 16, "\x30"), kDBFBadTable},
         {"Visual FoxPro header below 328 bytes", [&] {
              std::string s = vfpBytes;
@@ -170,7 +177,7 @@ TEST(DbfRead, ReadsNumericTextWithBlanksAsZero)
         double value;
     } cases[] = {
         {"   12.50", 12.5}, {"        ", 0.0}, {"      -7", -7.0}, {"   +3.5 ", 3.5},
-        {"12.5    ", 12.5}, {"  1e3   ", 1000.0}, {"   abc  ", 0.0}, {"********", 0.0},
+        {"12.5    ", 12.5}, {"  1e3   ", 1000.0}, {"     5. ", 5.0}, {"    -.25", -0.25},
     };
     for (const auto& c : cases) {
         DbfSpec spec;
@@ -180,7 +187,85 @@ TEST(DbfRead, ReadsNumericTextWithBlanksAsZero)
         CDBFRecordset table;
         table.Open(dir.file("t.dbf"));
         EXPECT_DOUBLE_EQ(Number(table, "G1"), c.value) << '"' << c.text << '"';
+        EXPECT_DOUBLE_EQ(table.GetNumber("G1"), c.value) << '"' << c.text << '"';
     }
+    // Zero bytes pad like blanks.
+    EXPECT_EQ(ParseNumericField("  42\0\0\0\0", 8), 42.0);
+    EXPECT_EQ(ParseNumericField("\0\0\0\0", 4), 0.0);
+}
+
+TEST(DbfRead, NumericTextThatIsNoNumberIsAnError)
+{
+    // Each damaged text stands in the second record of a table whose first
+    // record is sound; reading it raises an error that names what is wrong.
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"     1,5", "1,5"},      // a comma is no decimal point here
+        {"9   2   ", "9   2"},    // inner blanks
+        {"   abc  ", "abc"},
+        {"********", "********"}, // a number that did not fit its field
+        {"  12.5mm", "12.5mm"},
+        {"     nan", "nan"},
+        {"     inf", "inf"},
+        {"    0x1A", "0x1A"},
+        {"   1.2.3", "1.2.3"},
+        {"    --5 ", "--5"},
+        {"    +-5 ", "+-5"},
+        {"       -", "-"},
+        {"   1\0 9 ", "1? 9"},    // a zero byte inside the number
+        {"  5\x01    ", "5?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TempDir dir;
+        DbfSpec spec;
+        spec.fields = {{"G1", 'N', 8, 2}, {"G2", 'N', 8, 2}};
+        spec.rows = {{{1.0, 2.0}}, {{std::string(c.text, 8), 3.0}}};
+        WriteDbf(dir.file("t.dbf"), spec);
+        EXPECT_FALSE(ParseNumericField(c.text, 8).has_value());
+
+        CDBFRecordset table;
+        table.Open(dir.file("t.dbf"));
+        EXPECT_DOUBLE_EQ(table.GetNumber("G1"), 1.0);
+        table.MoveTo(1);
+        EXPECT_DOUBLE_EQ(table.GetNumber("G2"), 3.0) << "the sound field of the record reads";
+        for (const bool raw : {false, true}) {
+            try {
+                DBFValue value;
+                if (raw)
+                    table.GetFieldValue("G1", value);
+                else
+                    table.GetNumber("G1");
+                ADD_FAILURE() << "no error";
+            } catch (const CDBFException& e) {
+                EXPECT_EQ(e.Number(), kDBFBadNumber);
+                EXPECT_EQ(e.Message(), "Field G1 of record 2 in " + dir.file("t.dbf") + " holds \"" + c.shown
+                                           + "\", which is not a number.");
+            }
+        }
+        // Nothing of the kind is written into a numeric field either.
+        table.Edit();
+        EXPECT_FALSE(table.SetFieldValue("G2", std::string(c.text, 8)));
+        EXPECT_TRUE(table.SetFieldValue("G2", std::string("  7.5")));
+    }
+}
+
+TEST(DbfRead, TextFieldsAreReadAsNumbersOnlyWhenTheyHoldOne)
+{
+    TempDir dir;
+    DbfSpec spec;
+    spec.fields = {{"G1", 'C', 8, 0}, {"OK", 'L', 1, 0}};
+    spec.rows = {{{std::string(" 250.5"), std::string("T")}}, {{std::string("250,5"), std::string("?")}}};
+    WriteDbf(dir.file("t.dbf"), spec);
+    CDBFRecordset table;
+    table.Open(dir.file("t.dbf"));
+    EXPECT_DOUBLE_EQ(table.GetNumber("G1"), 250.5);
+    EXPECT_DOUBLE_EQ(table.GetNumber("OK"), 1.0);
+    table.MoveTo(1);
+    EXPECT_DOUBLE_EQ(table.GetNumber("OK"), 0.0) << "a logical field that is neither true nor false";
+    EXPECT_THROW(table.GetNumber("G1"), CDBFException);
 }
 
 TEST(DbfRead, DeletedRecordsAreStillReadAndCounted)

@@ -379,5 +379,92 @@ TEST_F(EntryTest, TableFailuresAreShownAndTheEntryFails)
     }
 }
 
+TEST_F(EntryTest, DamagedNumbersStopTheRunWithAMessage)
+{
+    WriteRegistry(dataDir());
+    const std::string details = dataDir() + "DETAILS.DBF";
+    const std::string materials = dataDir() + "materials.dbf";
+    DbfSpec longHeader = DetailsTable(kDetails);
+    std::string longHeaderBytes = MakeDbf(longHeader);
+    longHeaderBytes[8] = '\xFF';
+    longHeaderBytes[9] = '\xFF';
+
+    const struct {
+        const char* what;
+        bool inDetails; // else in the sheets table
+        int row;        // 0-based
+        int column;     // G1 G2 COUNT NBDET VID / G1 G2 COUNT NBLST
+        DbfCell cell;
+        std::string message;
+    } cases[] = {
+        {"a decimal comma", true, 1, 0, std::string("1,5"),
+         "Field G1 of record 2 in " + details + " holds \"1,5\", which is not a number."},
+        {"digits apart", true, 0, 2, std::string("9   2"),
+         "Field COUNT of record 1 in " + details + " holds \"9   2\", which is not a number."},
+        {"letters for a key", true, 2, 3, std::string("A12"),
+         "Field NBDET of record 3 in " + details + " holds \"A12\", which is not a number."},
+        {"a turning flag overflowed", true, 0, 4, std::string("*"),
+         "Field VID of record 1 in " + details + " holds \"*\", which is not a number."},
+        {"a negative part length", true, 1, 0, -300.0,
+         "Field G1 of record 2 in " + details + " holds -300, which is not a positive size."},
+        {"a part width of 0", true, 2, 1, 0.0,
+         "Field G2 of record 3 in " + details + " holds 0, which is not a positive size."},
+        {"a blank part width", true, 0, 1, std::string(""),
+         "Field G2 of record 1 in " + details + " holds 0, which is not a positive size."},
+        {"a part count beyond any order", true, 1, 2, 2000000.0,
+         "Field COUNT of record 2 in " + details + " brings the instances to more than 1000000."},
+        {"a sheet length with a comma", false, 0, 0, std::string("2000,5"),
+         "Field G1 of record 1 in " + materials + " holds \"2000,5\", which is not a number."},
+        {"a negative sheet width", false, 0, 1, -1000.0,
+         "Field G2 of record 1 in " + materials + " holds -1000, which is not a positive size."},
+        {"a sheet key with a unit", false, 0, 3, std::string("501 No"),
+         "Field NBLST of record 1 in " + materials + " holds \"501 No\", which is not a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DbfSpec d = DetailsTable(kDetails);
+        DbfSpec m = MaterialsTable(kMaterials);
+        (c.inDetails ? d : m).rows[static_cast<std::size_t>(c.row)].cells[static_cast<std::size_t>(c.column)] =
+            c.cell;
+        WriteInputs(dataDir(), kSettings, d, m);
+        catcher.clear();
+        EXPECT_FALSE(start_sarnelo());
+        EXPECT_EQ(catcher.messages(), (std::vector<MessageCatcher::Message>{{c.message, "Error"}}));
+        EXPECT_TRUE(ReadResultTable(dataDir() + "CUT_RES.DBF").empty());
+        EXPECT_EQ(Engine().resultPath, "cut_res.dbf");
+    }
+
+    // A header length pointing past the file is a damaged table.
+    WriteInputs(dataDir());
+    WriteBytes(details, longHeaderBytes);
+    catcher.clear();
+    EXPECT_FALSE(start_sarnelo());
+    EXPECT_EQ(catcher.messages(), (std::vector<MessageCatcher::Message>{{"Error number 0x00000BBE.", "Error"}}));
+    EXPECT_TRUE(ReadResultTable(dataDir() + "CUT_RES.DBF").empty());
+}
+
+TEST_F(EntryTest, BlanksReadAsZeroAndRowsOfNoCountNeedNoSize)
+{
+    WriteRegistry(dataDir());
+    // Row 1 has a blank VID (may not turn) and a blank NBDET; row 2 yields no
+    // instance, so its sizes do not matter as long as they are numbers; row 3
+    // counts "+2" parts.
+    DbfSpec d = DetailsTable({{400, 800, 1, 1, 0}, {-5, 0, 0, 2, 0}, {300, 200, 2, 3, 1}});
+    d.rows[0].cells[3] = std::string("");
+    d.rows[0].cells[4] = std::string("");
+    d.rows[2].cells[2] = std::string("+2");
+    DbfSpec m = MaterialsTable({{1000, 500, 1, 9}, {0, 0, 0, 10}});
+    WriteInputs(dataDir(), "0\n0\n4\n", d, m);
+    ASSERT_TRUE(start_sarnelo());
+    EXPECT_TRUE(catcher.messages().empty());
+    const std::vector<ResultRow> rows = ReadResultTable(dataDir() + "CUT_RES.DBF");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].nbdet, 0);
+    EXPECT_EQ(rows[0].num, 0) << "fits only turned and may not turn";
+    EXPECT_EQ(rows[1].nbdet, 3);
+    EXPECT_EQ(rows[2].nbdet, 3);
+    EXPECT_TRUE(ResultIsValid({{1000, 500, 9, 1}}, {{0, 400, 800, false}, {3, 300, 200, true}}, rows, 0, 0, 0.011));
+}
+
 } // namespace
 } // namespace cut::test

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 namespace cut::test {
@@ -95,33 +96,44 @@ TEST(Decoder, LaysOutHandWorkedCases)
         std::vector<CutPart> parts;
         std::vector<GeneBits> genes;
         std::vector<Placement> expected;
-        double fitness;
+        Fitness fitness; // pieces left out, sheets used, extent
     } cases[] = {
         {"crossing first leaves a strip above as long as the part", 0, 2, {Sheet(100, 50, 7, 1)},
          {Part(30, 20), Part(40, 25)}, {{true, true}, {true, true}},
-         {{0, 0, 1, 1}, {32, 0, 1, 1}}, 30},
+         {{0, 0, 1, 1}, {32, 0, 1, 1}}, {0, 1, 30}},
         {"cutting along first leaves the whole length above", 0, 2, {Sheet(100, 50, 7, 1)},
          {Part(30, 20), Part(40, 25)}, {{false, true}, {true, true}},
-         {{0, 0, 1, 1}, {0, 22, 1, 1}}, 40},
+         {{0, 0, 1, 1}, {0, 22, 1, 1}}, {0, 1, 40}},
         {"a part as large as the sheet less the trim; its remainders take nothing", 5, 3,
          {Sheet(100, 50, 7, 1)}, {Part(90, 40), Part(90, 40)}, {{true, true}, {true, true}},
-         {{5, 5, 1, 1}, {-1, -1, 1, 0}}, 95},
+         {{5, 5, 1, 1}, {-1, -1, 1, 0}}, {1, 1, 95}},
         {"a part that fits only turned and may not turn", 0, 0, {Sheet(100, 50, 7, 1)},
-         {Part(40, 80, false)}, {{true, true}}, {{-1, -1, 1, 0}}, kUnplacedFitness},
-        {"a part that may turn but whose gene says as given", 0, 0, {Sheet(100, 50, 7, 1)},
-         {Part(40, 80, true)}, {{true, true}}, {{-1, -1, 1, 0}}, kUnplacedFitness},
+         {Part(40, 80, false)}, {{true, true}}, {{-1, -1, 1, 0}}, {1, 0, kUnplacedFitness}},
+        {"a part that may turn and fits only turned is turned whatever its gene says", 0, 0,
+         {Sheet(100, 50, 7, 1)}, {Part(40, 80, true)}, {{true, true}}, {{0, 0, 0, 1}}, {0, 1, 80}},
         {"a part turned by its gene", 0, 0, {Sheet(100, 50, 7, 1)},
-         {Part(40, 80, true)}, {{true, false}}, {{0, 0, 0, 1}}, 80},
+         {Part(40, 80, true)}, {{true, false}}, {{0, 0, 0, 1}}, {0, 1, 80}},
+        {"a part whose gene turns it but that fits only as given lies as given", 0, 0, {Sheet(100, 50, 7, 1)},
+         {Part(80, 40, true)}, {{true, false}}, {{0, 0, 1, 1}}, {0, 1, 80}},
+        {"a part that may turn but fits neither way is not placed and keeps its orientation", 0, 0,
+         {Sheet(100, 50, 7, 1)}, {Part(120, 45, true)}, {{true, false}}, {{-1, -1, 1, 0}},
+         {1, 0, kUnplacedFitness}},
         {"a rectangle too short as given takes the part turned", 0, 0, {Sheet(100, 50, 7, 1)},
          {Part(60, 30), Part(45, 35, true)}, {{true, true}, {true, false}},
-         {{0, 0, 1, 1}, {60, 0, 0, 1}}, 60},
-        {"... and not as given", 0, 0, {Sheet(100, 50, 7, 1)},
+         {{0, 0, 1, 1}, {60, 0, 0, 1}}, {0, 1, 60}},
+        {"... also when the gene says as given", 0, 0, {Sheet(100, 50, 7, 1)},
          {Part(60, 30), Part(45, 35, true)}, {{true, true}, {true, true}},
-         {{0, 0, 1, 1}, {-1, -1, 1, 0}}, 60},
+         {{0, 0, 1, 1}, {60, 0, 0, 1}}, {0, 1, 60}},
+        {"a part that fits only a free sheet turned goes there turned", 0, 0,
+         {Sheet(100, 50, 7, 1), Sheet(60, 100, 8, 2)}, {Part(100, 50), Part(90, 55, true)},
+         {{true, true}, {true, true}}, {{0, 0, 1, 1}, {0, 0, 0, 2}}, {0, 2, 100}},
+        {"the first fit as given wins over a turned fit earlier in the list", 0, 0,
+         {Sheet(50, 100, 7, 1), Sheet(100, 50, 8, 2)}, {Part(100, 50, true)}, {{true, true}},
+         {{0, 0, 1, 2}}, {0, 1, 150}},
         {"evaluation strings the sheets out along x", 2, 1, {Sheet(10, 10, 7, 1), Sheet(100, 50, 8, 2)},
-         {Part(50, 20)}, {{true, true}}, {{2, 2, 1, 2}}, 2 + 10 + 4 + 50},
+         {Part(50, 20)}, {{true, true}}, {{2, 2, 1, 2}}, {0, 1, 2 + 10 + 4 + 50}},
         {"without sheets nothing is placed", 0, 0, {}, {Part(10, 10)}, {{true, true}},
-         {{-1, -1, 1, 0}}, kUnplacedFitness},
+         {{-1, -1, 1, 0}}, {1, 0, kUnplacedFitness}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,8 +143,13 @@ TEST(Decoder, LaysOutHandWorkedCases)
         engine.sheets = c.sheets;
         engine.parts = c.parts;
         const Chromosome chromosome = MakeChromosome(c.genes);
-        EXPECT_DOUBLE_EQ(engine.Decode(chromosome, DecodeMode::Evaluation), c.fitness);
-        engine.Decode(chromosome, DecodeMode::Final);
+        const Fitness fitness = engine.Decode(chromosome, DecodeMode::Evaluation);
+        EXPECT_EQ(fitness.unplaced, c.fitness.unplaced);
+        EXPECT_EQ(fitness.sheetsUsed, c.fitness.sheetsUsed);
+        EXPECT_DOUBLE_EQ(fitness.extent, c.fitness.extent);
+        const Fitness final = engine.Decode(chromosome, DecodeMode::Final);
+        EXPECT_EQ(final.unplaced, fitness.unplaced);
+        EXPECT_EQ(final.sheetsUsed, fitness.sheetsUsed);
         ASSERT_EQ(engine.parts.size(), c.expected.size());
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
             const CutPart& p = engine.parts[i];
@@ -148,6 +165,127 @@ TEST(Decoder, LaysOutHandWorkedCases)
             EXPECT_EQ(p.sheetId, sheetId) << "part " << i;
         }
         EXPECT_TRUE(LayoutIsValid(engine.sheets, engine.parts, c.trim, c.kerf));
+        EXPECT_TRUE(NoPieceLeftBesideAFreeSheet(engine.sheets, engine.parts, c.trim));
+    }
+}
+
+// A 55 x 30 part cut across first leaves a strip 55 long above it, too short
+// for the 100 x 16 part that follows; cut along first, it leaves the whole
+// length. The extent prefers the first, which drops or displaces the long part.
+std::vector<CutPart> LongPartAfterShortOne(bool withThird)
+{
+    std::vector<CutPart> parts = {Part(55, 30, false, 1), Part(100, 16, false, 2)};
+    if (withThird)
+        parts.push_back(Part(45, 35, false, 3));
+    return parts;
+}
+
+TEST(Ranking, PiecesLeftOutFirstThenSheetsThenExtent)
+{
+    const struct {
+        Fitness better;
+        Fitness worse;
+    } pairs[] = {
+        {{0, 5, 900}, {1, 1, 10}},  // a piece left out outweighs four sheets
+        {{0, 1, 900}, {0, 2, 10}},  // a sheet more outweighs any extent
+        {{2, 3, 50}, {2, 3, 60}},   // the extent decides the rest
+        {{1, 0, kUnplacedFitness}, {2, 0, kUnplacedFitness}},
+    };
+    for (const auto& p : pairs) {
+        EXPECT_LT(p.better, p.worse);
+        EXPECT_FALSE(p.worse < p.better);
+    }
+
+    // Decoded layouts: cut across first (the smaller extent) against cut along.
+    const struct {
+        const char* what;
+        std::vector<CutSheet> sheets;
+        std::vector<CutPart> parts;
+        Fitness across;
+        Fitness along;
+    } cases[] = {
+        {"placing every piece on two sheets beats leaving one out on one sheet",
+         {Sheet(100, 50, 1, 1), Sheet(50, 40, 2, 2)}, LongPartAfterShortOne(true), {1, 1, 55}, {0, 2, 100}},
+        {"one sheet beats two sheets with a smaller extent", {Sheet(100, 50, 1, 1), Sheet(100, 50, 1, 2)},
+         LongPartAfterShortOne(false), {0, 2, 55}, {0, 1, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCutEngine engine;
+        engine.sheets = c.sheets;
+        engine.parts = c.parts;
+        std::vector<GeneBits> across(c.parts.size(), GeneBits{true, true});
+        std::vector<GeneBits> along = across;
+        along[0].crossFirst = false;
+        const Fitness a = engine.Decode(MakeChromosome(across), DecodeMode::Evaluation);
+        const Fitness b = engine.Decode(MakeChromosome(along), DecodeMode::Evaluation);
+        EXPECT_EQ(a, c.across);
+        EXPECT_EQ(b, c.along);
+        EXPECT_LT(b, a);
+    }
+}
+
+TEST(Search, HigherCoefficientsNeverKeepALayoutThatDropsAPiece)
+{
+    // Whenever the first population holds a layout that places every piece,
+    // the search ends with one, however long it runs: before, the longer it
+    // ran, the surer it found the dropping layout with the smaller extent.
+    int checked = 0;
+    for (const int coefficient : {2, 5, 10, 30}) {
+        for (std::uint32_t s = 1; s <= 20; ++s) {
+            SCOPED_TRACE("coefficient " + std::to_string(coefficient) + ", seed " + std::to_string(s));
+            const FixedSeed seed(s);
+            CCutEngine engine;
+            engine.sheets = {Sheet(100, 50, 1, 1), Sheet(50, 40, 2, 2)};
+            engine.parts = LongPartAfterShortOne(true);
+            engine.populationSize = engine.generations = coefficient;
+            const std::vector<Chromosome> initial = InitialPopulation(s, engine.parts, coefficient);
+            if (std::none_of(initial.begin(), initial.end(),
+                             [](const Chromosome& c) { return !c.genes[0].crossFirst; }))
+                continue;
+            ++checked;
+            engine.Place();
+            EXPECT_EQ(CountLayout(engine.parts), (LayoutCounts{0, 2}));
+            EXPECT_EQ(engine.population[0].fitness.unplaced, 0);
+        }
+    }
+    EXPECT_GT(checked, 70);
+}
+
+TEST(Search, CoefficientTenNeverDoesWorseThanOne)
+{
+    // The first chromosome of a population of ten is the single chromosome of
+    // a population of one with the same seed, and the best never gets worse:
+    // more search leaves out no more pieces and, as many left out, uses no
+    // more sheets.
+    for (std::uint32_t s = 1; s <= 30; ++s) {
+        SCOPED_TRACE("seed " + std::to_string(s));
+        std::mt19937 rng(s);
+        const auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        CCutEngine input;
+        input.trim = 10;
+        input.kerf = 4;
+        for (int k = 0; k < 6; ++k)
+            input.sheets.push_back(Sheet(1000, 600, 5, k + 1));
+        for (int k = uniform(3, 15); k > 0; --k) {
+            const CutPart part = Part(uniform(50, 900), uniform(50, 560), uniform(0, 1) == 1, k);
+            for (int c = uniform(1, 4); c > 0; --c)
+                input.parts.push_back(part);
+        }
+        LayoutCounts counts[2];
+        for (const int coefficient : {1, 10}) {
+            const FixedSeed seed(s);
+            CCutEngine engine;
+            engine.trim = input.trim;
+            engine.kerf = input.kerf;
+            engine.sheets = input.sheets;
+            engine.parts = input.parts;
+            engine.populationSize = engine.generations = coefficient;
+            engine.Place();
+            counts[coefficient == 10] = CountLayout(engine.parts);
+            EXPECT_TRUE(NoPieceLeftBesideAFreeSheet(engine.sheets, engine.parts, engine.trim));
+        }
+        EXPECT_LE(counts[1], counts[0]);
     }
 }
 
@@ -312,7 +450,7 @@ TEST(Search, BestFitnessNeverGetsWorse)
         check.parts = engine.parts;
         check.trim = engine.trim;
         check.kerf = engine.kerf;
-        double firstBest = kUnplacedFitness;
+        Fitness firstBest{std::numeric_limits<std::int32_t>::max(), 0, kUnplacedFitness};
         for (const Chromosome& c : InitialPopulation(s, engine.parts, 10))
             firstBest = std::min(firstBest, check.Decode(c, DecodeMode::Evaluation));
 
@@ -320,7 +458,7 @@ TEST(Search, BestFitnessNeverGetsWorse)
         EXPECT_LE(engine.population[0].fitness, firstBest) << "seed " << s;
         for (std::size_t i = 1; i < engine.population.size(); ++i)
             EXPECT_LE(engine.population[i - 1].fitness, engine.population[i].fitness);
-        EXPECT_DOUBLE_EQ(check.Decode(engine.population[0], DecodeMode::Evaluation), engine.population[0].fitness);
+        EXPECT_EQ(check.Decode(engine.population[0], DecodeMode::Evaluation), engine.population[0].fitness);
         EXPECT_TRUE(LayoutIsValid(engine.sheets, engine.parts, engine.trim, engine.kerf));
     }
 }
@@ -355,7 +493,7 @@ TEST(Search, RunsWithoutPartsOrWithoutSheets)
     ASSERT_EQ(noParts.population.size(), 10u);
     for (const Chromosome& c : noParts.population) {
         EXPECT_TRUE(c.genes.empty());
-        EXPECT_EQ(c.fitness, kUnplacedFitness);
+        EXPECT_EQ(c.fitness, (Fitness{0, 0, kUnplacedFitness}));
     }
     Chromosome empty;
     noParts.Mutate(empty);
@@ -365,7 +503,7 @@ TEST(Search, RunsWithoutPartsOrWithoutSheets)
     noSheets.parts = {Part(10, 10, true, 1), Part(20, 5, false, 2)};
     noSheets.Place();
     for (const Chromosome& c : noSheets.population)
-        EXPECT_EQ(c.fitness, kUnplacedFitness);
+        EXPECT_EQ(c.fitness, (Fitness{2, 0, kUnplacedFitness}));
     for (const CutPart& p : noSheets.parts) {
         EXPECT_EQ(p.sheetNo, 0);
         EXPECT_EQ(p.x, -1);
@@ -450,6 +588,7 @@ TEST(Search, RandomRunsGiveValidLayouts)
         engine.Place();
         ASSERT_EQ(engine.parts.size(), instances);
         EXPECT_TRUE(LayoutIsValid(engine.sheets, engine.parts, engine.trim, engine.kerf));
+        EXPECT_TRUE(NoPieceLeftBesideAFreeSheet(engine.sheets, engine.parts, engine.trim));
     }
 }
 
