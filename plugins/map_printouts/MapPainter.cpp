@@ -43,16 +43,17 @@ void drawLabel(QPainter& p, const Label& label, const QColor& text, const QColor
     p.restore();
 }
 
-// A thin double arrow along X near the bottom left of the piece: the
-// direction of the texture on the part as it is cut from the sheet.
+// A thin double arrow along X near the bottom left of the piece, clear of
+// the side C mark: the direction of the texture on the part as it is cut
+// from the sheet.
 void drawGrain(QPainter& p, const DrawnPiece& d)
 {
     const QRect& r = d.rect;
-    if (r.width() < 40 || r.height() < 16)
+    if (r.width() < 80 || r.height() < 16)
         return;
     const double len = qMin(40.0, r.width() / 4.0);
     const double y = r.bottom() + 1 - 6;
-    const double x0 = r.left() + 6;
+    const double x0 = r.left() + 30;
     const double x1 = x0 + len;
     QPen pen(d.text, 1);
     p.setPen(pen);
@@ -164,6 +165,11 @@ void paintBand(QPainter& p, const MapPage& page)
         for (const Mark& m : d.marks)
             drawLabel(p, Label{m.text, m.at, FontRole::Mark}, d.text, d.background);
     }
+    // Labels sized to their text may reach over an outline: outlines stay on top.
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    for (const DrawnPiece& d : page.pieces)
+        p.drawRect(d.rect);
     paintList(p, page.list);
 }
 
