@@ -139,7 +139,9 @@ void paintBand(QPainter& p, const MapPage& page)
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(page.outlineFill);
         p.drawRect(page.outline);
-        // The sheet's length under it and its width beside it, in the margin.
+        // The sheet's length under it and its width beside it: on its right
+        // in the map area, or in the page margin on its left when the sheet
+        // fills the map's width.
         p.setPen(Qt::black);
         const QFont f = fontFor(FontRole::Dimension);
         const QFontMetricsF fm(f);
@@ -147,9 +149,10 @@ void paintBand(QPainter& p, const MapPage& page)
         drawText(p, FontRole::Dimension, QPointF(page.outline.center().x() - lw / 2, kBandHeight + 2),
                  page.lengthText);
         const double ww = fm.horizontalAdvance(page.widthText);
-        Label width{page.widthText,
-                    QPoint(-int(fm.height()) - 3, int(page.outline.center().y() - ww / 2)), FontRole::Dimension,
-                    true};
+        const int textHeight = int(fm.height()) + 1;
+        const int x = page.outline.right() + 4 + textHeight <= page.mapWidth ? page.outline.right() + 4
+                                                                             : -textHeight - 3;
+        Label width{page.widthText, QPoint(x, int(page.outline.center().y() - ww / 2)), FontRole::Dimension, true};
         drawLabel(p, width, Qt::black, QColor());
     }
     for (const DrawnPiece& d : page.pieces) {

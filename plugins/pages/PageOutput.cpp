@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTranslator>
 
 #include <memory>
@@ -92,6 +93,9 @@ void showPreview(const PageDocument& doc, const QString& title, QWidget* parent)
     preview.setWindowTitle(title);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&doc](QPrinter* p) { printPages(doc, *p); });
+    // As large as the screen, also where no window manager maximises it.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        preview.setGeometry(screen->availableGeometry());
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
     if (translator)
