@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <type_traits>
 
 namespace sarnelo::maps {
 namespace {
@@ -98,3 +99,7 @@ SARNELO_PLUGIN_EXPORT int ShowFmPrintKr7(const char* dbDir, const char*, int nbv
 }
 
 } // extern "C"
+
+// The entries have the shape the main program calls.
+static_assert(std::is_same_v<decltype(&ShowFmPrintKr1), SarneloVariantEntry>);
+static_assert(std::is_same_v<decltype(&ShowFmPrintKr7), SarneloVariantEntry>);
