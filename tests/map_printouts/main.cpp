@@ -1,7 +1,8 @@
-// GoogleTest entry of the printouts' tests: pages are painted with fonts, so
-// a GUI application is needed; it runs offscreen.
+// GoogleTest entry of the printouts' tests: pages are painted with fonts and
+// the plug-in shows its preview, so a widgets application is needed; it runs
+// offscreen.
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -10,7 +11,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

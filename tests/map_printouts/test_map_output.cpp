@@ -11,12 +11,17 @@
 #include "plugins/pages/PageOutput.h"
 
 #include <QFile>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLibrary>
+#include <QMessageBox>
+#include <QPrintPreviewWidget>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace sarnelo;
@@ -143,7 +148,50 @@ TEST(MapPdf, CommandLineWritesEveryStyleAndRefusesWhatDoesNotExist)
         EXPECT_EQ(runCli(args).rc, 2) << args.join(' ').toStdString();
 }
 
-TEST(ListovkaPlugin, FiveEntriesResolveAndLetNothingOut)
+namespace {
+
+// Stands in for the user at the plug-in's modal windows: answers a question
+// with "Да", and closes the preview after noting its title and page count.
+class ModalUser {
+public:
+    ModalUser()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { act(); });
+        m_timer.start();
+    }
+    QStringList seen;        // window titles, or message texts
+    QVector<int> pages;      // page counts of the previews
+
+private:
+    void act()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            seen << box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("Да") || b->text() == QStringLiteral("OK")) {
+                    b->click();
+                    return;
+                }
+            box->close();
+            return;
+        }
+        const auto* preview = w->findChild<QPrintPreviewWidget*>();
+        if (preview && preview->pageCount() == 0)
+            return;   // not painted yet
+        seen << w->windowTitle();
+        pages << (preview ? preview->pageCount() : -1);
+        w->close();
+    }
+    QTimer m_timer;
+};
+
+} // namespace
+
+TEST(ListovkaPlugin, FiveEntriesResolveAndShowTheirPreview)
 {
     const QString path = pluginFileName(QStringLiteral(LISTOVKA_DIR), QStringLiteral("Listovka"));
     QLibrary lib(path);
@@ -152,18 +200,52 @@ TEST(ListovkaPlugin, FiveEntriesResolveAndLetNothingOut)
         EXPECT_NE(lib.resolve(entry), nullptr) << entry;
     // The shared code linked into it stays inside it.
     EXPECT_EQ(lib.resolve("_ZN7sarnelo4maps9roundEvenEd"), nullptr);
+    lib.unload();
 
-    // Without windows in this process an entry builds the pages and returns;
-    // a folder without a database is reported, not thrown.
+    // Called as the browser calls them, through the plug-in loader: each shows
+    // its preview until it is closed and returns 0.
     test::MapFixture f;
-    const auto kr1 = reinterpret_cast<SarneloVariantEntry>(lib.resolve("ShowFmPrintKr1"));
-    const auto kr7 = reinterpret_cast<SarneloVariantEntry>(lib.resolve("ShowFmPrintKr7"));
     const QByteArray dir = f.db.dir().toUtf8();
-    EXPECT_EQ(kr1(dir.constData(), dir.constData(), 0, int(f.sectionA), 1), 0);
-    EXPECT_EQ(kr7(dir.constData(), dir.constData(), int(f.week), int(f.sectionA), 1), 0);
+    struct Case {
+        const char* entry;
+        qint64 nbvr, nbvrt;
+        int pages;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"ShowFmPrintKr1", 0, f.sectionA, 2, "Карта раскроя вариант № Неделя 50"},
+        {"ShowFmPrintKr2", 0, f.sectionA, 2, "Карта раскроя вариант № Неделя 50"},
+        {"ShowFmPrintKr3", 0, f.sectionA, 1, "Карта раскроя блоков  - вариант Неделя 50"},
+        {"ShowFmPrintKr5", 0, f.sectionA, 2, "Карта раскроя вариант № Неделя 50"},
+    };
+    for (const Case& c : cases) {
+        ModalUser user;
+        const std::optional<int> rc = callPlugin<SarneloVariantEntry>(
+            QStringLiteral(LISTOVKA_DIR), "Listovka", c.entry, dir.constData(), dir.constData(), int(c.nbvr),
+            int(c.nbvrt), 1);
+        EXPECT_EQ(rc, std::optional<int>(0)) << c.entry;
+        EXPECT_EQ(user.seen, QStringList{QString::fromUtf8(c.title)}) << c.entry;
+        EXPECT_EQ(user.pages, QVector<int>{c.pages}) << c.entry;
+    }
+    // The variant printout asks first about the part not placed.
+    {
+        ModalUser user;
+        callPlugin<SarneloVariantEntry>(QStringLiteral(LISTOVKA_DIR), "Listovka", "ShowFmPrintKr7", dir.constData(),
+                                        dir.constData(), int(f.week), int(f.sectionA), 1);
+        EXPECT_EQ(user.seen, QStringList({unplacedQuestion(), QStringLiteral("Карта раскроя вариант № Неделя 50")}));
+        EXPECT_EQ(user.pages, QVector<int>{3});
+    }
+    // A section that does not exist and a folder without a database are
+    // reported in a message; nothing is thrown into the host.
     QTemporaryDir empty;
     const QByteArray none = empty.path().toUtf8();
-    EXPECT_EQ(kr1(none.constData(), none.constData(), 0, 1, 1), 0);
-    EXPECT_EQ(kr1(nullptr, nullptr, 0, 1, 1), 0);
-    lib.unload();
+    for (const QByteArray& folder : {dir, none}) {
+        ModalUser user;
+        const std::optional<int> rc = callPlugin<SarneloVariantEntry>(
+            QStringLiteral(LISTOVKA_DIR), "Listovka", "ShowFmPrintKr1", folder.constData(), folder.constData(), 0,
+            9999, 1);
+        EXPECT_EQ(rc, std::optional<int>(0));
+        ASSERT_EQ(user.seen.size(), 1);
+        EXPECT_TRUE(user.pages.isEmpty());
+    }
 }
