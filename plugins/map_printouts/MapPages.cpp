@@ -92,6 +92,18 @@ DrawnPiece drawPiece(Printout p, const PieceRow& row, const MapSettings& s, int 
     d.form = l.form;
     d.labels = l.labels;
     d.marks = marksFor(p, row, d.rect, s);
+    // The finished size under a full label, when allowances make it differ
+    // from the size the part is cut to and the piece has room for the line
+    // above its side marks (and, numbered, beside the rotated width).
+    const double finished1 = row.g1det - row.gp1 - row.gpk1;
+    const double finished2 = row.g2det - row.gp2 - row.gpk2;
+    if (l.form == LabelForm::Full && !row.isRemnant() && (finished1 != row.g1det || finished2 != row.g2det)) {
+        const QString text = QStringLiteral("чист. ") + num(finished1) + QLatin1Char('x') + num(finished2);
+        const Label& first = d.labels.first();
+        const QPoint at(isNumbered(p) ? d.rect.x() + 30 : first.at.x(), first.at.y() + 14);
+        if (d.rect.height() >= 60 && d.rect.right() + 1 - at.x() >= kCharWidth * text.size())
+            d.labels << Label{text, at, isNumbered(p) ? FontRole::Numbered : FontRole::Caption};
+    }
     d.grain = !row.isRemnant() && (row.orn == 0 || row.orn == 1);
     return d;
 }

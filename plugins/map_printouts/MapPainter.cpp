@@ -140,8 +140,8 @@ void paintBand(QPainter& p, const MapPage& page)
         p.setBrush(page.outlineFill);
         p.drawRect(page.outline);
         // The sheet's length under it and its width beside it: on its right
-        // in the map area, or in the page margin on its left when the sheet
-        // fills the map's width.
+        // before the side list, or in the page margin on its left when the
+        // sheet leaves no room there.
         p.setPen(Qt::black);
         const QFont f = fontFor(FontRole::Dimension);
         const QFontMetricsF fm(f);
@@ -150,8 +150,8 @@ void paintBand(QPainter& p, const MapPage& page)
                  page.lengthText);
         const double ww = fm.horizontalAdvance(page.widthText);
         const int textHeight = int(fm.height()) + 1;
-        const int x = page.outline.right() + 4 + textHeight <= page.mapWidth ? page.outline.right() + 4
-                                                                             : -textHeight - 3;
+        const int room = qMax(page.mapWidth, page.list.firstLeft - 2);   // up to the side list
+        const int x = page.outline.right() + 4 + textHeight <= room ? page.outline.right() + 4 : -textHeight - 3;
         Label width{page.widthText, QPoint(x, int(page.outline.center().y() - ww / 2)), FontRole::Dimension, true};
         drawLabel(p, width, Qt::black, QColor());
     }

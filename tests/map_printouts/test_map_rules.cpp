@@ -293,3 +293,26 @@ TEST(MapPieces, ColoursFollowTheSettings)
     EXPECT_TRUE(page.pieces[3].grain);
     EXPECT_FALSE(page.pieces[1].grain);
 }
+
+TEST(MapPieces, FinishedSizeUnderTheLabelWhenAllowancesMakeItDiffer)
+{
+    SheetRow sheet;
+    sheet.num = 1;
+    sheet.g1 = 2800;
+    sheet.g2 = 2070;
+    PieceRow allowed = part(1000, 600, 1, 12);
+    allowed.gp1 = 4;
+    allowed.gpk2 = 30.5;
+    PieceRow plain = part(1000, 600, 2, 13);
+    PieceRow small = allowed;    // drawn 29 x 18: the number alone, no finished size
+    small.g1det = 100;
+    small.g2det = 60;
+    for (const Printout p : {Printout::Kr1, Printout::Kr5}) {
+        const MapPage page = buildSheetPage(p, "T", sheet, {allowed, plain, small}, MapSettings{}, 1, 1, false, {});
+        ASSERT_EQ(page.pieces.size(), 3);
+        EXPECT_EQ(page.pieces[0].labels.last().text, QStringLiteral("чист. 996x569.5")) << entryName(p);
+        EXPECT_EQ(page.pieces[0].labels.last().at.y(), page.pieces[0].labels.first().at.y() + 14);
+        for (const Label& l : page.pieces[1].labels + page.pieces[2].labels)
+            EXPECT_FALSE(l.text.startsWith(QStringLiteral("чист."))) << entryName(p);
+    }
+}
