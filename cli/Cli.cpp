@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "PrintCommands.h"
 
 #include "cutting/Archive.h"
 #include "cutting/CuttingRun.h"
@@ -40,7 +41,9 @@ const char* kUsage =
     "  cad-map DIR --section NBVRT          карта раскроя раздела в ras.DBF (каталог DB_SYS программы)\n"
     "  init-data DATADIR                    пустые таблицы обмена с библиотекой раскроя\n"
     "  archive DIR --name NAME              переместить вариант в архив (вопрос подтверждается)\n"
-    "  demo [DIR]                           сарнело демонстрационной базы (по умолчанию в каталоге программы)\n";
+    "  demo [DIR]                           сарнело демонстрационной базы (по умолчанию в каталоге программы)\n"
+    "  print-maps DIR --variant NAME [--section TMAT;MAT;G3] [--style 1|2|3|4|blocks] --pdf FILE\n"
+    "                                       карты раскроя варианта в файл PDF (стиль по умолчанию из настроек)\n";
 
 struct BadUsage {
     QString message;
@@ -436,6 +439,14 @@ const QVector<std::pair<QString, Command>>& commands()
         {QStringLiteral("cad-map"), cmdCadMap},
         {QStringLiteral("init-data"), cmdInitData},
         {QStringLiteral("demo"), cmdDemo},
+        {QStringLiteral("print-maps"),
+         [](Context& c) {
+             try {
+                 return printMaps(c.args, c.out);
+             } catch (const PrintMapsUsage& e) {
+                 throw BadUsage{e.message};
+             }
+         }},
     };
     return table;
 }

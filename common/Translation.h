@@ -4,6 +4,9 @@
 // Qt's Russian translation right after it creates its application object.
 
 #include <QString>
+#include <QTranslator>
+
+#include <memory>
 
 class QCoreApplication;
 
@@ -14,6 +17,11 @@ namespace sarnelo {
 // folder. Returns false when neither has it; the program then stays usable
 // with Qt's English texts.
 bool installRussianTranslation(QCoreApplication& app);
+
+// The translation loaded from the first of those folders that has it, not yet
+// installed; empty when none has it. A plug-in installs it for the time its
+// own window is open, relying on nothing of its host.
+std::unique_ptr<QTranslator> loadRussianTranslation();
 
 // The folders searched, in order (for the message of a missing file).
 QStringList russianTranslationFolders();
