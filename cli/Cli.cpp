@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "CadCommands.h"
+
 #include "cutting/Archive.h"
 #include "cutting/CuttingRun.h"
 #include "cutting/Interchange.h"
@@ -40,7 +42,9 @@ const char* kUsage =
     "  cad-map DIR --section NBVRT          карта раскроя раздела в ras.DBF (каталог DB_SYS программы)\n"
     "  init-data DATADIR                    пустые таблицы обмена с библиотекой раскроя\n"
     "  archive DIR --name NAME              переместить вариант в архив (вопрос подтверждается)\n"
-    "  demo [DIR]                           сарнело демонстрационной базы (по умолчанию в каталоге программы)\n";
+    "  demo [DIR]                           сарнело демонстрационной базы (по умолчанию в каталоге программы)\n"
+    "  import-cad DIR FILE [--replace yes|no]   загрузить детали из файла TRELMRAS.DBF (файл удаляется)\n"
+    "  cells DIR auto|clear|rebind          подобрать ячейки остаткам, очистить все ячейки, привязать остатки\n";
 
 struct BadUsage {
     QString message;
@@ -436,6 +440,8 @@ const QVector<std::pair<QString, Command>>& commands()
         {QStringLiteral("cad-map"), cmdCadMap},
         {QStringLiteral("init-data"), cmdInitData},
         {QStringLiteral("demo"), cmdDemo},
+        {QStringLiteral("import-cad"), [](Context& c) { return importCadCommand(c.args, c.out, c.err); }},
+        {QStringLiteral("cells"), [](Context& c) { return cellsCommand(c.args, c.out, c.err); }},
     };
     return table;
 }
