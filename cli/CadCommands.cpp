@@ -52,7 +52,8 @@ int importCadCommand(const QStringList& args, QTextStream& out, QTextStream& err
         (args[3] == QLatin1String("yes") || args[3] == QLatin1String("no")))
         replace = args[3] == QLatin1String("yes") ? Answer::Yes : Answer::No;
     else if (args.size() != 2)
-        return usage(err, "import-cad: нужны каталог базы данных и файл TRELMRAS.DBF [--replace yes|no]");
+        return usage(err, "import-cad: нужны каталог базы данных и файл TRELMRAS.DBF\n"
+                          "Использование: sarnelo-cli import-cad DIR FILE [--replace yes|no]");
     if (!QFileInfo(args[1]).isFile()) {
         err << "Не найден файл " << args[1] << "\n";
         return Failure;
@@ -88,7 +89,8 @@ int cellsCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const QStringList ops = {QStringLiteral("auto"), QStringLiteral("clear"), QStringLiteral("rebind")};
     if (args.size() != 2 || !ops.contains(args[1]))
-        return usage(err, "cells: нужны каталог базы данных и auto, clear или rebind");
+        return usage(err, "cells: нужны каталог базы данных и auto, clear или rebind\n"
+                          "Использование: sarnelo-cli cells DIR auto|clear|rebind");
     Database db = openDatabase(args[0]);
     if (args[1] == QLatin1String("auto")) {
         out << "Остатков положено в ячейки хранения: " << placeRemnantsAutomatically(db) << "\n";
