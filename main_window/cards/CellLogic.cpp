@@ -45,7 +45,10 @@ RecordSet loadCells(const Database& db)
 RecordSet fittingCells(const Database& db, double a, double b, double t)
 {
     const double g1 = twoDecimals(a), g2 = twoDecimals(b), g3 = twoDecimals(t);
-    return db.select(QStringLiteral("select * from RCELL where (NBLST=0 or NBLST is null) and G3>=? and "
+    // A cell without a number cannot be named by the remnant's side of the
+    // link: it is not offered until it is given a number.
+    return db.select(QStringLiteral("select * from RCELL where (NBLST=0 or NBLST is null) and "
+                                    "trim(coalesce(NUMCELL, ''))<>'' and G3>=? and "
                                     "((G1>=? and G2>=?) or (G2>=? and G1>=?)) order by G3, G1, G2, NBCELL"),
                      {g3, g1, g2, g1, g2});
 }

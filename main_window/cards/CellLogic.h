@@ -19,8 +19,8 @@ bool cellTakes(double g1, double g2, double g3, double a, double b, double t);
 
 // Every cell ("select * from RCELL").
 RecordSet loadCells(const Database& db);
-// The free cells that take the remnant, thinnest first, then shortest, then
-// narrowest (sizes compared as written with two decimals).
+// The free numbered cells that take the remnant, thinnest first, then
+// shortest, then narrowest (sizes compared as written with two decimals).
 RecordSet fittingCells(const Database& db, double a, double b, double t);
 // The remnants the directory works with: both lists.
 RecordSet loadRemnants(const Database& db);

@@ -173,6 +173,7 @@ void CellsDirectory::buildUi()
     });
     auto* bar = qobject_cast<QHBoxLayout*>(m_toolbar->layout());
     m_find = lineEdit(m_toolbar, 30, QStringLiteral("edFindCell"), 160);
+    m_find->setMinimumWidth(100);
     auto* find = new QPushButton(QStringLiteral("Найти ячейку по номеру"), m_toolbar);
     find->setObjectName(QStringLiteral("btnFindCell"));
     find->setAutoDefault(false);
@@ -212,7 +213,7 @@ void CellsDirectory::buildUi()
     m_copyPanel->hide();
     connect(ok, &QPushButton::clicked, this, &CellsDirectory::confirmCopy);
     connect(cancel, &QPushButton::clicked, m_copyPanel, &QWidget::hide);
-    resize(620, 460);
+    resize(820, 480);
 }
 
 void CellsDirectory::openDirectory(const QString& numCell)

@@ -230,6 +230,8 @@ private slots:
         addCell(t, "B", 1300, 500, 10);
         addCell(t, "C", 2000, 2000, 20, 99);                  // occupied
         const int thin = addCell(t, "D", 1300, 500, 16);
+        addCell(t, "", 1300, 500, 16);                         // no number: not offered
+        addCell(t, "  ", 1300, 500, 16);
         RecordSet fit = fittingCells(t.db(), 1200, 400, 16);
         QCOMPARE(fit.count(), 2);
         QCOMPARE(fit.i("NBCELL"), thin);                      // the thinnest first
