@@ -48,7 +48,7 @@ CellCard::CellCard(const CardEnvironment& env, QWidget* parent) : QDialog(parent
     m_g3 = lineEdit(this, 12, QStringLiteral("edCellThickness"), 100);
     m_state = lineEdit(this, 0, QStringLiteral("edCellState"));
     m_state->setReadOnly(true);
-    m_state->setMinimumWidth(420);
+    m_state->setMinimumWidth(620);
     const std::pair<const char*, QLineEdit*> inputs[] = {{"Номер ячейки", m_number},
                                                          {"Длина", m_g1},
                                                          {"Ширина", m_g2},
