@@ -256,12 +256,19 @@ CadImportResult importCadFile(const Database& db, const QString& path, ProgressS
             result.outcome = CadImportResult::Outcome::Empty;
         } else {
             result.order = CadRow(table, 0).text("CUSTNUM");
-            Transaction t(db);
+            // The question is asked before the transaction begins, so that no
+            // lock is held while the user thinks.
             bool import = true;
+            bool replace = false;
+            if (db.scalar(QStringLiteral("select count(*) from RDET where CUSTNUM=?"), {result.order}).toInt() > 0) {
+                replace = DialogService::current().question(cadReplaceQuestion(result.order)) == Answer::Yes;
+                import = replace;
+            }
+            Transaction t(db);
             RecordSet existing =
                 db.select(QStringLiteral("select NBDET from RDET where CUSTNUM=?"), {result.order});
             if (!existing.isEmpty()) {
-                if (DialogService::current().question(cadReplaceQuestion(result.order)) == Answer::Yes) {
+                if (replace) {
                     progress.begin(QString::fromUtf8(kCadDeleteCaption), ProgressSink::Animation::CopyFile,
                                    existing.count());
                     for (existing.first(); !existing.eof(); existing.next()) {

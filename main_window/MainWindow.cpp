@@ -10,6 +10,7 @@
 #include "ListGrid.h"
 #include "ListOperations.h"
 #include "MainWindowHooks.h"
+#include "MainWindowSupport.h"
 #include "ParametersDialog.h"
 #include "Plugins.h"
 #include "ProgressOverlay.h"
@@ -43,7 +44,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include "MainWindowSupport.h"
 
 namespace sarnelo {
 

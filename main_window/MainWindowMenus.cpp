@@ -14,6 +14,7 @@
 #include "ListGrid.h"
 #include "ListOperations.h"
 #include "MainWindowHooks.h"
+#include "MainWindowSupport.h"
 #include "ParametersDialog.h"
 #include "Plugins.h"
 #include "ProgressOverlay.h"
@@ -47,7 +48,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include "MainWindowSupport.h"
 
 namespace sarnelo {
 

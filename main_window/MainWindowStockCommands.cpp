@@ -3,49 +3,22 @@
 
 #include "MainWindow.h"
 
-#include "AboutBox.h"
 #include "CardInputs.h"
-#include "ColumnEditor.h"
-#include "ColumnSetup.h"
-#include "ExternalPrograms.h"
 #include "GridModel.h"
 #include "ListGrid.h"
 #include "ListOperations.h"
 #include "MainWindowHooks.h"
-#include "ParametersDialog.h"
-#include "Plugins.h"
+#include "MainWindowSupport.h"
 #include "ProgressOverlay.h"
 #include "common/DialogService.h"
-#include "common/Files.h"
 #include "common/Format.h"
-#include "common/Registry.h"
 #include "common/UsageFlags.h"
 #include "database/Parameters.h"
-#include "database/RegistryRepair.h"
 #include "database/Startup.h"
-#include <QApplication>
-#include <QCloseEvent>
+
 #include <QComboBox>
-#include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
-#include <QPageSetupDialog>
-#include <QPrinter>
-#include <QScreen>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QStackedWidget>
-#include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
-#include "MainWindowSupport.h"
 
 namespace sarnelo {
 
