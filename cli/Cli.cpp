@@ -1,6 +1,8 @@
 #include "Cli.h"
 #include "PrintCommands.h"
 
+#include "CadCommands.h"
+
 #include "cutting/Archive.h"
 #include "cutting/CuttingRun.h"
 #include "cutting/Interchange.h"
@@ -43,7 +45,9 @@ const char* kUsage =
     "  archive DIR --name NAME              переместить вариант в архив (вопрос подтверждается)\n"
     "  demo [DIR]                           сарнело демонстрационной базы (по умолчанию в каталоге программы)\n"
     "  print-maps DIR --variant NAME [--section TMAT;MAT;G3] [--style 1|2|3|4|blocks] --pdf FILE\n"
-    "                                       карты раскроя варианта в файл PDF (стиль по умолчанию из настроек)\n";
+    "                                       карты раскроя варианта в файл PDF (стиль по умолчанию из настроек)\n"
+    "  import-cad DIR FILE [--replace yes|no]   загрузить детали из файла TRELMRAS.DBF (файл удаляется)\n"
+    "  cells DIR auto|clear|rebind          подобрать ячейки остаткам, очистить все ячейки, привязать остатки\n";
 
 struct BadUsage {
     QString message;
@@ -447,6 +451,8 @@ const QVector<std::pair<QString, Command>>& commands()
                  throw BadUsage{e.message};
              }
          }},
+        {QStringLiteral("import-cad"), [](Context& c) { return importCadCommand(c.args, c.out, c.err); }},
+        {QStringLiteral("cells"), [](Context& c) { return cellsCommand(c.args, c.out, c.err); }},
     };
     return table;
 }

@@ -59,6 +59,9 @@ public:
     int refindStock() const { return m_refindStock; }
 
     ProgressSink& progress();
+    // The second panel of the status bar ("Версия 3.0", the import's lines).
+    QString statusText() const;
+    void setStatusText(const QString& text);
     ProgressOverlay* progressOverlay() const { return m_overlay; }
     GridModel* partsModel() const { return m_parts; }
     GridModel* stockModel() const { return m_stock; }
@@ -175,6 +178,8 @@ private:
     QWidget* searchBox(const QString& toggleText, const char* name, QToolButton** toggle, QLineEdit** edit);
     void buildContextMenus();
     void firstActivation();
+    // The import of the design program's exchange file (its hook, when set).
+    void runCadImport();
     void updateCount();
     void onListSelectorChanged();
     void onKindFilterChanged();
@@ -214,6 +219,7 @@ private:
     GridModel* m_parts = nullptr;
     GridModel* m_stock = nullptr;
     QLabel* m_count = nullptr;
+    QLabel* m_statusText = nullptr;
     ProgressOverlay* m_overlay = nullptr;
     ParametersDialog* m_parameters = nullptr;
 

@@ -2,7 +2,8 @@
 // The windows the main window opens but does not own: the cards, the
 // directories, the cutting run, the variant browser, the import from the
 // design program. Each is a hook the program assigns once (main.cpp or the
-// code of that window); until a hook is set its command does nothing.
+// code of that window); until a hook is set its command does nothing (the
+// import from the design program runs its own logic).
 //
 // After a card or directory returns, the main window reads and clears the
 // process-wide change flags (listChanged(), common/UsageFlags.h) and rereads
@@ -63,8 +64,9 @@ struct MainWindowHooks {
     std::function<void(int status)> statusFilterChanged;
     // The variant browser, shown modally; true when it changed parts or stock.
     std::function<bool(const QString& progDir, bool externalButton)> variantBrowser;
-    // The import of the design program's exchange file (LoadCustDet); the
-    // caller has checked that the file exists and rereads its lists after.
+    // Replaces the import of the design program's exchange file (LoadCustDet,
+    // CadImport.h) that the main window runs itself; the caller has checked
+    // that the file exists and rereads its lists after.
     std::function<void(MainWindow& window)> cadImport;
     // Work of the other windows at the main window's first activation (the
     // cutting run's remembered choices, the browser's picture width ...).

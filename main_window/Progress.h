@@ -9,7 +9,7 @@ namespace sarnelo {
 
 class ProgressSink {
 public:
-    enum class Animation { FindFile, DeleteFile };
+    enum class Animation { FindFile, DeleteFile, CopyFile };
 
     virtual ~ProgressSink() = default;
     // Shows the progress with its caption; the bar runs from 0 to maximum.

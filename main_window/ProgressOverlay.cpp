@@ -36,8 +36,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const int h = height();
         const QIcon from = style()->standardIcon(QStyle::SP_DirOpenIcon);
-        const QIcon to = style()->standardIcon(m_kind == ProgressSink::Animation::DeleteFile
-                                                   ? QStyle::SP_TrashIcon
+        const QIcon to = style()->standardIcon(m_kind == ProgressSink::Animation::DeleteFile ? QStyle::SP_TrashIcon
+                                               : m_kind == ProgressSink::Animation::CopyFile ? QStyle::SP_DirClosedIcon
                                                    : QStyle::SP_FileDialogContentsView);
         const int icon = h - 4;
         from.paint(&p, QRect(8, 2, icon, icon));

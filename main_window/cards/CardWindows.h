@@ -13,8 +13,10 @@ class QWidget;
 
 namespace sarnelo {
 
+class CellsDirectory;
 class EdgesDirectory;
 class KindsDirectory;
+class OrdersDirectory;
 class PartCard;
 class SheetCard;
 class UnitsDirectory;
@@ -30,11 +32,14 @@ public:
     KindsDirectory& kinds() { return *m_kinds; }
     EdgesDirectory& edges() { return *m_edges; }
     UnitsDirectory& units() { return *m_units; }
+    OrdersDirectory& orders() { return *m_orders; }
+    CellsDirectory& cells() { return *m_cells; }
     PartCard& partCard() { return *m_partCard; }
     SheetCard& sheetCard() { return *m_sheetCard; }
 
     // Sets the hooks partCard, sheetCard, kindsDirectory, chooseKind,
-    // edgesDirectory and unitsDirectory. `partsListEmpty` tells the part card
+    // edgesDirectory, unitsDirectory, ordersDirectory, cellsDirectory and
+    // putIntoCell. `partsListEmpty` tells the part card
     // whether the main window shows no parts (DialogDet position 6); the
     // calculator is the part card's "Калькулятор".
     void install(MainWindowHooks& hooks, std::function<bool()> partsListEmpty = {},
@@ -44,6 +49,8 @@ private:
     std::unique_ptr<KindsDirectory> m_kinds;
     std::unique_ptr<EdgesDirectory> m_edges;
     std::unique_ptr<UnitsDirectory> m_units;
+    std::unique_ptr<OrdersDirectory> m_orders;
+    std::unique_ptr<CellsDirectory> m_cells;
     std::unique_ptr<PartCard> m_partCard;
     std::unique_ptr<SheetCard> m_sheetCard;
 };

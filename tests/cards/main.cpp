@@ -14,6 +14,7 @@ std::unique_ptr<QObject> makePartCardTests();
 std::unique_ptr<QObject> makeBlockTests();
 std::unique_ptr<QObject> makeDirectoryTests();
 std::unique_ptr<QObject> makeSheetCardTests();
+std::unique_ptr<QObject> makeOrdersCellsTests();
 
 int main(int argc, char** argv)
 {
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     suites.push_back(makeBlockTests());
     suites.push_back(makeDirectoryTests());
     suites.push_back(makeSheetCardTests());
+    suites.push_back(makeOrdersCellsTests());
     int failed = 0;
     for (const auto& suite : suites)
         failed += QTest::qExec(suite.get(), argc, argv);

@@ -472,7 +472,7 @@ private slots:
         for (const char* name : {"actImport", "actExport", "actReports", "actLibrary", "ctxJoinProduct"})
             window->findChild<QAction*>(name)->trigger();
         // Windows of later work without their hooks: nothing either.
-        for (const char* name : {"actKinds", "actEdges", "actOrders", "actCells", "actUnits", "actLoadCad", "btnFilterFromList"})
+        for (const char* name : {"actKinds", "actEdges", "actOrders", "actCells", "actUnits", "btnFilterFromList"})
             window->findChild<QAction*>(name)->trigger();
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(window->visiblePartCount(), 1);
@@ -491,10 +491,14 @@ private slots:
         QVERIFY(dialogs.shown[1].endsWith("Sarnelo.chm"));
         QVERIFY(dialogs.shown[2].endsWith("TrelmSarneloTHL.doc"));
 
-        // The CAD import: with its hook, a missing exchange file is told.
+        // The CAD import runs on its own: a missing exchange file is told
+        // (with a hook as without).
+        window->findChild<QAction*>("actLoadCad")->trigger();
+        QCOMPARE(dialogs.shown.last(), QString("Не подготовлен файл TRELMRAS.DBF"));
         mainWindowHooks().cadImport = [](MainWindow&) { QFAIL("no file to import"); };
         window->findChild<QAction*>("actLoadCad")->trigger();
         QCOMPARE(dialogs.shown.last(), QString("Не подготовлен файл TRELMRAS.DBF"));
+        QCOMPARE(dialogs.shown.size(), 5);
     }
 
     void pluginsReceiveTheFilters()

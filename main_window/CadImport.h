@@ -1,0 +1,59 @@
+#pragma once
+// The import of the design program's exchange table "TRELMRAS.DBF"
+// (LoadCustDet): every row becomes a part of the main list, its overall
+// sizes turned into finished and blank sizes by the edges and the allowances
+// of the settings, its blocks linked, its order, material kind and edge
+// materials registered. The file is consumed: it is deleted after the run,
+// also when the user declines to replace an order that already has parts.
+// Needs no window: the main window passes its progress overlay and status
+// panel, the command line passes nothing.
+
+#include "Progress.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace sarnelo {
+
+class Database;
+
+inline const char* const kCadFileName = "TRELMRAS.DBF";
+inline const char* const kCadFileMissing = "Не подготовлен файл TRELMRAS.DBF";
+inline const char* const kCadVersion3 = "Проверка: Файл TRELMRAS.DBF версия 3.00   -  OK";
+inline const char* const kCadVersion2 =
+    "Проверка: Файл TRELMRAS.DBF версия 2.XX - ПРЕОБРАЗОВАН к версии 3.00 (см. инструкцию по обновлению...)";
+inline const char* const kCadDone = "Загрузка данных из Файла TRELMRAS.DBF - завершена...";
+inline const char* const kCadImportCaption = "Загрузка  набора деталей из Трелм Мебель";
+inline const char* const kCadDeleteCaption = "Удаление  набора деталей по заказу";
+
+struct CadImportResult {
+    enum class Outcome { Imported, Declined, Empty, Stopped };
+    Outcome outcome = Outcome::Imported;
+    bool version3 = false;
+    int imported = 0;          // part rows appended
+    int replaced = 0;          // parts of the order deleted before the import
+    int blocks = 0;            // block rows among the imported
+    QString order;             // the first row's order number
+    QString error;             // why the import stopped (Stopped), as told to the user
+};
+
+// The question asked when the order already has parts.
+QString cadReplaceQuestion(const QString& order);
+
+// Imports the table at PATH (its code page is that of its header: 866 as the
+// design program writes it, 1251 accepted). The replacement question goes
+// through the dialog service. `status` receives the texts of the main
+// window's second status panel. A part number that is not a number stops the
+// import: the rows already imported stay, `error` names the row and says so
+// (the caller shows it) and the file is left in place so that the corrected file can be
+// imported again. Errors of the table layer (a file that is no table) are
+// thrown as dbf::DbfError before anything is written.
+CadImportResult importCadFile(const Database& db, const QString& path, ProgressSink& progress,
+                              const std::function<void(const QString&)>& status = {});
+
+// The exchange file in the program folder (name matched without regard to
+// case); empty when there is none.
+QString findCadFile(const QString& progDir);
+
+} // namespace sarnelo
