@@ -127,15 +127,13 @@ private slots:
 
     void aVariantDeletedMeanwhileIsReportedNotWorkedOn()
     {
-        Fixture f;
-        f.browser.prepare(f.w.dir(), false, f.b.nbvr);
-        f.w.db().exec(QStringLiteral("delete from RVR where NBVR = ?"), {f.b.nbvr});   // by another program
         for (auto command : {&VariantBrowser::archiveCommand, &VariantBrowser::deleteVariantCommand}) {
-            f.browser.selectVariant(f.b.nbvr);
-            const int shown = f.d.shown().size();
+            Fixture f;
+            f.browser.prepare(f.w.dir(), false, f.b.nbvr);
+            f.w.db().exec(QStringLiteral("delete from RVR where NBVR = ?"), {f.b.nbvr});   // by another program
             (f.browser.*command)();
-            QCOMPARE(f.d.shown().size(), shown + 1);   // no question, no archive window
-            QCOMPARE(f.d.shown().last(), QStringLiteral("Вариант с названием (B) больше не хранится в списке вариантов"));
+            // No question and no archive window: the message, and the lists reread.
+            QCOMPARE(f.d.shown(), QStringList{"Вариант с названием (B) больше не хранится в списке вариантов"});
             QCOMPARE(f.browser.selectedVariant(), 0);
             QCOMPARE(f.treeNames(), QStringList({"A"}));
         }
