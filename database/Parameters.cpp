@@ -343,12 +343,15 @@ const IntColumn kInts[] = {
 struct TextColumn {
     const char* column;
     QString ParameterValues::*member;
+    const char* caption;
 };
 
 const TextColumn kTexts[] = {
-    {"TrelmRunSt", &ParameterValues::trelmRunSt}, {"ExpPath", &ParameterValues::expPath},
-    {"MacPath", &ParameterValues::macPath},       {"PrnPath", &ParameterValues::prnPath},
-    {"KOD", &ParameterValues::kod},
+    {"TrelmRunSt", &ParameterValues::trelmRunSt, "Каталог установки программы Трелм"},
+    {"ExpPath", &ParameterValues::expPath, "Каталог файлов экспорта в другие форматы"},
+    {"MacPath", &ParameterValues::macPath, "Макропрограмма сарнелоной карты в Трелм"},
+    {"PrnPath", &ParameterValues::prnPath, "Модуль печати дополнительных отчетов"},
+    {"KOD", &ParameterValues::kod, "Внешний номер варианта"},
 };
 
 const NumericColumn& numericColumn(NumericField f)
@@ -425,6 +428,17 @@ SaveOutcome saveParameters(const Database& db, const QString& progDir, const Par
             return out;
         }
         parsed[size_t(n.field)] = number;
+    }
+
+    // Texts longer than their columns would be cut short without a word.
+    for (const TextColumn& t : kTexts) {
+        QVariant unused;
+        QString message;
+        const QString column = QString::fromLatin1(t.column);
+        if (!checkSettingText(column, values.*t.member, QString::fromUtf8(t.caption), &unused, &message)) {
+            out.message = message;
+            return out;
+        }
     }
 
     RecordSet cnf = openSettings(db);

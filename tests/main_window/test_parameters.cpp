@@ -214,6 +214,19 @@ private slots:
         }
     }
 
+    void aTextTooLongForItsColumnIsRefused()
+    {
+        Workshop w;
+        const QVariantList before = settingsRow(w.db());
+        ParameterValues v = loadParameters(w.db(), w.dir());
+        v.prnPath = QString(151, 'p');
+        const SaveOutcome out = saveParameters(w.db(), w.dir(), v);
+        QVERIFY(!out.saved);
+        QCOMPARE(out.message, QString("Текст поля «Модуль печати дополнительных отчетов» длиннее 150 символов"));
+        QCOMPARE(settingsRow(w.db()), before);
+        QVERIFY(!QFile::exists(w.dir() + "RPath.ini"));
+    }
+
     void savingWritesTheRowAndRPath()
     {
         Workshop w;
