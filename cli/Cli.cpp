@@ -1,7 +1,7 @@
 #include "Cli.h"
-#include "PrintCommands.h"
-
 #include "CadCommands.h"
+#include "ImportCommands.h"
+#include "PrintCommands.h"
 
 #include "cutting/Archive.h"
 #include "cutting/CuttingRun.h"
@@ -34,7 +34,8 @@ const char* kUsage =
     "Использование: sarnelo-cli КОМАНДА ...\n"
     "  init-db DIR [--demo]                 новая база данных в каталоге DIR\n"
     "  set DIR COLUMN=VALUE ...             записать поля строки настроек\n"
-    "  import-csv DIR parts|stock FILE      добавить детали или материалы из CSV (UTF-8)\n"
+    "  import-csv DIR parts|stock FILE [--encoding utf-8|cp1251|cp866]\n"
+    "                                       добавить детали или материалы из CSV (по умолчанию UTF-8)\n"
     "  dump DIR TABLE [--where COLUMN=VALUE ...]   вывести строки таблицы в CSV\n"
     "  cut DIR --name NAME [--express | --kind TMAT;MAT;G3] [--order CUSTNUM] [--method 0|1|2]\n"
     "      [--status 0..4] [--sheet-order 0..2] [--threshold 10..99] [--coefficient 1..1000]\n"
@@ -49,26 +50,6 @@ const char* kUsage =
     "  import-cad DIR FILE [--replace yes|no]   загрузить детали из файла TRELMRAS.DBF (файл удаляется)\n"
     "  cells DIR auto|clear|rebind          подобрать ячейки остаткам, очистить все ячейки, привязать остатки\n";
 
-struct BadUsage {
-    QString message;
-};
-
-struct Context {
-    QStringList args;
-    QTextStream& out;
-    QTextStream& err;
-};
-
-QString dirArg(const QString& dir)
-{
-    return files::withSeparator(dir);
-}
-
-Database openDb(const QString& dir)
-{
-    return connectDatabase(dirArg(dir), QStringLiteral("sarnelo-cli"));
-}
-
 int cmdInitDb(Context& c)
 {
     QStringList a = c.args;
@@ -82,91 +63,6 @@ int cmdInitDb(Context& c)
         fillDemoData(db);
     }
     c.out << "Создана база данных " << databasePath(dir) << (demo ? " с демонстрационными данными" : "") << "\n";
-    return Success;
-}
-
-// "COLUMN=VALUE" split at the first "=".
-std::pair<QString, QString> assignment(const QString& arg, const char* command)
-{
-    const int eq = arg.indexOf('=');
-    if (eq <= 0)
-        throw BadUsage{QStringLiteral("%1: ожидается ПОЛЕ=ЗНАЧЕНИЕ, получено \"%2\"").arg(QString::fromLatin1(command), arg)};
-    return {arg.left(eq), arg.mid(eq + 1)};
-}
-
-int cmdSet(Context& c)
-{
-    if (c.args.size() < 2)
-        throw BadUsage{QStringLiteral("set: нужны каталог и хотя бы одно ПОЛЕ=ЗНАЧЕНИЕ")};
-    QVector<std::pair<QString, QString>> values;
-    for (int i = 1; i < c.args.size(); ++i)
-        values << assignment(c.args[i], "set");
-    Database db = openDb(c.args[0]);
-    RecordSet rs = openSettings(db);
-    const TableDef* cnf = schema::table(QStringLiteral("RCNF"));
-    for (const auto& [column, value] : values) {
-        if (!cnf->column(column))
-            throw DbError(QStringLiteral("В строке настроек нет поля %1").arg(column));
-        rs.set(column, value);
-    }
-    rs.post();
-    return Success;
-}
-
-int cmdImportCsv(Context& c)
-{
-    if (c.args.size() != 3 || (c.args[1] != QLatin1String("parts") && c.args[1] != QLatin1String("stock")))
-        throw BadUsage{QStringLiteral("import-csv: нужны каталог, parts или stock, и файл")};
-    const bool parts = c.args[1] == QLatin1String("parts");
-    QFile file(c.args[2]);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Не удалось открыть файл %1").arg(c.args[2]));
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QVector<csv::Row> rows;
-    QString error;
-    if (!csv::parse(text, &rows, &error))
-        throw DbError(error);
-    if (rows.isEmpty())
-        throw DbError(QStringLiteral("Файл %1 пуст").arg(c.args[2]));
-
-    const TableDef* table = schema::table(parts ? QStringLiteral("RDET") : QStringLiteral("RLST"));
-    QStringList header;
-    for (const QString& h : rows[0].fields) {
-        const ColumnDef* col = table->column(h.trimmed());
-        if (!col)
-            throw DbError(QStringLiteral("строка %1: неизвестное поле \"%2\" таблицы %3")
-                              .arg(rows[0].line).arg(h.trimmed(), table->name));
-        header << col->name;
-    }
-
-    Database db = openDb(c.args[0]);
-    Transaction t(db);
-    int added = 0;
-    for (int r = 1; r < rows.size(); ++r) {
-        const csv::Row& row = rows[r];
-        if (row.fields.size() != header.size())
-            throw DbError(QStringLiteral("строка %1: %2 полей вместо %3")
-                              .arg(row.line).arg(row.fields.size()).arg(header.size()));
-        FieldValues f;
-        for (int k = 0; k < header.size(); ++k) {
-            const QString v = row.fields[k].trimmed();
-            if (!v.isEmpty())           // an empty cell is a missing value
-                f.insert(header[k], v);
-        }
-        try {
-            if (parts)
-                insertPart(db, f);
-            else
-                insertStock(db, f);
-        } catch (const DbError& e) {
-            throw DbError(QStringLiteral("строка %1: %2").arg(row.line).arg(e.message()));
-        }
-        ++added;
-    }
-    t.commit();
-    c.out << "Добавлено строк: " << added << "\n";
     return Success;
 }
 

@@ -1,6 +1,67 @@
 #include "Csv.h"
 
+#include "InputRules.h"
+#include "dbf/CodePage.h"
+
+#include <QStringDecoder>
+
 namespace sarnelo::csv {
+
+bool encodingByName(const QString& name, Encoding* encoding)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("utf-8") || n == QLatin1String("utf8"))
+        *encoding = Encoding::Utf8;
+    else if (n == QLatin1String("cp1251") || n == QLatin1String("windows-1251"))
+        *encoding = Encoding::Cp1251;
+    else if (n == QLatin1String("cp866") || n == QLatin1String("ibm866"))
+        *encoding = Encoding::Cp866;
+    else
+        return false;
+    return true;
+}
+
+bool decode(const QByteArray& bytes, Encoding encoding, QString* text, QString* error)
+{
+    text->clear();
+    // Line by line, so that a fault is reported with its line.
+    const QList<QByteArray> lines = bytes.split('\n');
+    int line = 0;
+    for (const QByteArray& raw : lines) {
+        ++line;
+        QString decoded;
+        if (encoding == Encoding::Utf8) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            decoded = utf8(raw);
+            if (utf8.hasError()) {
+                if (error)
+                    *error = QStringLiteral("строка %1: текст не в кодировке UTF-8; файл из Windows читается с "
+                                            "--encoding cp1251, из DOS - с --encoding cp866").arg(line);
+                return false;
+            }
+            if (line == 1 && decoded.startsWith(QChar(0xFEFF)))
+                decoded.remove(0, 1);
+        } else {
+            decoded = dbf::decode(raw, encoding == Encoding::Cp1251 ? dbf::CodePage::Cp1251 : dbf::CodePage::Cp866);
+        }
+        if (decoded.endsWith(QLatin1Char('\r')))
+            decoded.chop(1);
+        const int bad = firstControlCharacter(decoded);
+        if (bad >= 0) {
+            if (error)
+                *error = QStringLiteral("строка %1: недопустимый символ \\x%2 в позиции %3: файл не является "
+                                        "текстом CSV")
+                             .arg(line)
+                             .arg(decoded.at(bad).unicode(), 2, 16, QLatin1Char('0'))
+                             .arg(bad + 1);
+            return false;
+        }
+        if (line > 1)
+            *text += QLatin1Char('\n');
+        *text += decoded;
+    }
+    return true;
+}
 
 bool parse(const QString& text, QVector<Row>* rows, QString* error)
 {

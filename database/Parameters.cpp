@@ -5,11 +5,15 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
+#include "common/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cmath>
 
 namespace sarnelo {
 
@@ -176,6 +180,117 @@ bool writeRPath(const QString& progDir, const ExternalPrograms& programs)
     return f.commit();
 }
 
+// ------------------------------------------------------ Ranges of settings
+
+namespace {
+
+// Lengths in millimetres, areas in square metres; flags 0/1; colours are
+// 0x00BBGGRR values; the remembered choices of the cutting run and the
+// browser are the indexes of their lists.
+const SettingRange kSettingRanges[] = {
+    {"Lkr", 0, 100, false},
+    {"Lrez", 0, 50, false},
+    {"MinSize", 1, kMaxLength, false},
+    {"MinS", 0, 10000, false},
+    {"DeltaG1", 0, 100, false},
+    {"DeltaG2", 0, 100, false},
+    {"DeltaKG1", 0, 500, false},
+    {"DeltaKG2", 0, 500, false},
+    {"Kof", 1, 10000, true},
+    {"Kr1", 0, 1, true},
+    {"Pr1", 0, 1, true},
+    {"Ckd", 0, 1, true},
+    {"Txp", 0, 1, true},
+    {"Krm", 0, 1, true},
+    {"G3", 0, 1000, false},
+    {"OV", 0, 1, true},
+    {"NBVR", 0, 2147483647, true},
+    {"NBVRT", 0, 2147483647, true},
+    {"ClrDet", 0, 0xFFFFFF, true},
+    {"ClrOst", 0, 0xFFFFFF, true},
+    {"ClrBlk", 0, 0xFFFFFF, true},
+    {"FntDet", 0, 1, true},
+    {"FntOst", 0, 1, true},
+    {"FntBlk", 0, 1, true},
+    {"RasCol", 0, 3, true},
+    {"RRCMB5", 0, 4, true},
+    {"RRCMB6", 0, 2, true},
+    {"RRCBRasOst", 0, 1, true},
+    {"RRCMBRez", 0, 1, true},
+    {"RRCBLists", 0, 2, true},
+    {"VRCMB2", 0, 1, true},
+    {"ChUtkOst", 0, 1, true},
+    {"ChArc1", 0, 1, true},
+    {"ChArc2", 0, 1, true},
+    {"ChArc3", 0, 1, true},
+    {"ChArc4", 0, 1, true},
+    {"ChDelta", 0, 1, true},
+    {"ChDeltaK", 0, 1, true},
+    {"ChKrSys", 0, 1, true},
+};
+
+} // namespace
+
+const SettingRange* settingRange(const QString& column)
+{
+    for (const SettingRange& r : kSettingRanges)
+        if (column.compare(QLatin1String(r.column), Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
+}
+
+QString settingRangeMessage(const QString& caption, const SettingRange& range)
+{
+    return QStringLiteral("Значение поля «%1» должно быть %2от %3 до %4")
+        .arg(caption, range.whole ? QStringLiteral("целым числом ") : QString(), fmt::shortest(range.low),
+             fmt::shortest(range.high));
+}
+
+bool checkSettingText(const QString& column, const QString& text, const QString& caption, QVariant* value,
+                      QString* message)
+{
+    const ColumnDef* def = schema::table(QStringLiteral("RCNF"))->column(column);
+    if (!def) {
+        *message = QStringLiteral("В строке настроек нет поля %1").arg(excerpt(column));
+        return false;
+    }
+    if (const SettingRange* range = settingRange(def->name)) {
+        double v = 0;
+        if (!fmt::parseNumber(text, &v)) {
+            *message = QStringLiteral("Значение поля «%1» не является числом: «%2»").arg(caption, excerpt(text));
+            return false;
+        }
+        if (v < range->low || v > range->high || (range->whole && v != std::floor(v))) {
+            *message = settingRangeMessage(caption, *range) + QStringLiteral(" (введено «%1»)").arg(excerpt(text.trimmed()));
+            return false;
+        }
+        *value = v;
+        return true;
+    }
+    if (def->type != ColumnType::Text) {
+        *message = QStringLiteral("Поле %1 строки настроек не записывается").arg(def->name);
+        return false;
+    }
+    if (firstControlCharacter(text) >= 0) {
+        *message = QStringLiteral("Недопустимый символ в поле «%1»: «%2»").arg(caption, excerpt(text));
+        return false;
+    }
+    if (text.size() > def->length) {
+        *message = QStringLiteral("Текст поля «%1» длиннее %2 символов").arg(caption).arg(def->length);
+        return false;
+    }
+    // The switch string: 25 characters, each a choice the dialog can show.
+    if (def->name == QLatin1String("DialogDet") && dialogDetFrom(dialogChoicesFrom(text)) != text) {
+        *message = QStringLiteral("Значение поля «%1» должно состоять из %2 переключателей \"0\"/\"1\" "
+                                  "(позиция 5: 0..3, позиция 19: 0..2, позиции 22..24: 0)")
+                       .arg(caption)
+                       .arg(kDialogDetLength);
+        return false;
+    }
+    *value = text;
+    return true;
+}
+
 // ------------------------------------------------------ Dialog values
 
 namespace {
@@ -228,12 +343,15 @@ const IntColumn kInts[] = {
 struct TextColumn {
     const char* column;
     QString ParameterValues::*member;
+    const char* caption;
 };
 
 const TextColumn kTexts[] = {
-    {"TrelmRunSt", &ParameterValues::trelmRunSt}, {"ExpPath", &ParameterValues::expPath},
-    {"MacPath", &ParameterValues::macPath},       {"PrnPath", &ParameterValues::prnPath},
-    {"KOD", &ParameterValues::kod},
+    {"TrelmRunSt", &ParameterValues::trelmRunSt, "Каталог установки программы Трелм"},
+    {"ExpPath", &ParameterValues::expPath, "Каталог файлов экспорта в другие форматы"},
+    {"MacPath", &ParameterValues::macPath, "Макропрограмма сарнелоной карты в Трелм"},
+    {"PrnPath", &ParameterValues::prnPath, "Модуль печати дополнительных отчетов"},
+    {"KOD", &ParameterValues::kod, "Внешний номер варианта"},
 };
 
 const NumericColumn& numericColumn(NumericField f)
@@ -246,6 +364,11 @@ const NumericColumn& numericColumn(NumericField f)
 QString numericFieldCaption(NumericField field)
 {
     return QString::fromUtf8(numericColumn(field).caption);
+}
+
+QString numericFieldColumn(NumericField field)
+{
+    return QString::fromLatin1(numericColumn(field).column);
 }
 
 QString notANumberMessage(NumericField field)
@@ -297,7 +420,25 @@ SaveOutcome saveParameters(const Database& db, const QString& progDir, const Par
             out.message = notANumberMessage(n.field);
             return out;
         }
+        const SettingRange* range = settingRange(QString::fromLatin1(n.column));
+        if (range && (number < range->low || number > range->high)) {
+            out.badNumber = true;
+            out.field = n.field;
+            out.message = settingRangeMessage(numericFieldCaption(n.field), *range);
+            return out;
+        }
         parsed[size_t(n.field)] = number;
+    }
+
+    // Texts longer than their columns would be cut short without a word.
+    for (const TextColumn& t : kTexts) {
+        QVariant unused;
+        QString message;
+        const QString column = QString::fromLatin1(t.column);
+        if (!checkSettingText(column, values.*t.member, QString::fromUtf8(t.caption), &unused, &message)) {
+            out.message = message;
+            return out;
+        }
     }
 
     RecordSet cnf = openSettings(db);

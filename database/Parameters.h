@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <array>
 
@@ -70,6 +71,34 @@ bool readRPath(const QString& progDir, ExternalPrograms* programs);
 // cannot be written.
 bool writeRPath(const QString& progDir, const ExternalPrograms& programs);
 
+// ------------------------------------------------------ Ranges of settings
+
+// The values a numeric column of the settings row may take. Both the
+// parameters dialog and the command line's `set` check against this one
+// table, so that no road writes a kerf of -5 mm or an edge trim of a
+// kilometre into the row the cutting run reads.
+struct SettingRange {
+    const char* column;
+    double low;
+    double high;
+    bool whole;       // an int or yes/no column: whole numbers only
+};
+
+// The range of a column of RCNF (any case); nullptr for the text columns.
+const SettingRange* settingRange(const QString& column);
+
+// "Значение поля «Ширина реза» должно быть от 0 до 50" (whole numbers
+// say so).
+QString settingRangeMessage(const QString& caption, const SettingRange& range);
+
+// Checks a text for a column of RCNF (any case) and converts it to the value
+// to store: a number within the column's range, a text within the column's
+// length, DialogDet a valid switch string of 25 characters. On refusal
+// returns false with the message for the user; `caption` names the field in
+// it.
+bool checkSettingText(const QString& column, const QString& text, const QString& caption, QVariant* value,
+                      QString* message);
+
 // ------------------------------------------------------ Dialog values
 
 // The numeric entries of the dialog, in the order they are checked.
@@ -78,6 +107,8 @@ inline constexpr int kNumericFieldCount = 9;
 
 // The field's name as the user reads it in a message.
 QString numericFieldCaption(NumericField field);
+// The settings column the field edits.
+QString numericFieldColumn(NumericField field);
 
 // The dialog's content as texts and choices, as loaded from the row.
 struct ParameterValues {
@@ -109,7 +140,7 @@ ParameterValues loadParameters(const Database& db, const QString& progDir);
 
 struct SaveOutcome {
     bool saved = false;
-    bool badNumber = false;          // a numeric text was refused
+    bool badNumber = false;          // a numeric text was refused (not a number or out of its range)
     NumericField field = NumericField::Lkr;
     QString message;                 // for the user, when not saved
 };
@@ -117,8 +148,9 @@ struct SaveOutcome {
 // The message for a numeric text that is not a number.
 QString notANumberMessage(NumericField field);
 
-// Checks every numeric text first: a text that is not a number refuses the
-// save (neither the row nor RPath.ini is written). Then writes the row and
+// Checks every numeric text first: a text that is not a number, or a number
+// outside the column's range, refuses the save (neither the row nor
+// RPath.ini is written). Then writes the row and
 // RPath.ini.
 SaveOutcome saveParameters(const Database& db, const QString& progDir, const ParameterValues& values);
 

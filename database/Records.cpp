@@ -2,8 +2,12 @@
 
 #include "common/Database.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 #include "common/Schema.h"
 #include "common/UsageFlags.h"
+
+#include <cmath>
+#include <limits>
 
 namespace sarnelo {
 
@@ -18,18 +22,64 @@ QString textureLetter(int custId)
 
 namespace {
 
-// The fields under the schema's own column names; unknown names are refused.
+// Sizes, allowances, thicknesses and edge bands: from 0 to the longest
+// length the program takes.
+bool isLengthColumn(const QString& column)
+{
+    static const QStringList lengths = {"G1", "G2", "G3", "GD1", "GD2", "GP1", "GP2", "GPK1", "GPK2",
+                                        "KB", "KC", "KD", "KE"};
+    return lengths.contains(column);
+}
+
+// One value checked against its column and converted to what is stored.
+QVariant checkedValue(const ColumnDef& c, const QVariant& value)
+{
+    if (c.type == ColumnType::Text) {
+        const QString text = value.toString();
+        if (firstControlCharacter(text) >= 0)
+            throw InputError(QStringLiteral("Недопустимый символ в поле %1: «%2»").arg(c.name, excerpt(text)));
+        if (text.size() > c.length)
+            throw InputError(QStringLiteral("Текст поля %1 длиннее %2 символов: «%3»")
+                                 .arg(c.name).arg(c.length).arg(excerpt(text)));
+        return text;
+    }
+    if (c.type == ColumnType::DateTime)
+        return storage::fromStored(c, storage::toStored(c, value));
+
+    double v = 0;
+    const bool numeric = value.typeId() != QMetaType::QString && value.canConvert<double>();
+    if (numeric)
+        v = value.toDouble();
+    if ((!numeric && !fmt::parseNumber(value.toString(), &v)) || !std::isfinite(v))
+        throw InputError(QStringLiteral("Значение «%1» поля %2 не является числом").arg(excerpt(value.toString()), c.name));
+    if (c.name == QLatin1String("CNT")) {
+        if (!countAllowed(v))
+            throw InputError(countRuleMessage(c.name) + QStringLiteral(" (введено «%1»)").arg(excerpt(value.toString())));
+    } else if (c.type == ColumnType::Int || c.type == ColumnType::Bool) {
+        const bool whole = v == std::floor(v) && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+        if (!whole || (c.type == ColumnType::Bool && v != 0 && v != 1))
+            throw InputError(QStringLiteral("Значение «%1» поля %2 должно быть целым числом%3")
+                                 .arg(excerpt(value.toString()), c.name,
+                                      c.type == ColumnType::Bool ? QStringLiteral(" 0 или 1") : QString()));
+    } else if (isLengthColumn(c.name) && (v < 0 || v > kMaxLength)) {
+        throw InputError(QStringLiteral("Значение «%1» поля %2 должно быть от 0 до %3 мм")
+                             .arg(excerpt(value.toString()), c.name, fmt::shortest(kMaxLength)));
+    }
+    return storage::fromStored(c, storage::toStored(c, v));
+}
+
+// The fields under the schema's own column names, each value checked; unknown
+// names are refused.
 QHash<QString, QVariant> normalise(const TableDef& table, const FieldValues& fields)
 {
     QHash<QString, QVariant> out;
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
         const ColumnDef* c = table.column(it.key().trimmed());
         if (!c)
-            throw DbError(QStringLiteral("Неизвестное поле %1 таблицы %2").arg(it.key(), table.name));
+            throw InputError(QStringLiteral("Неизвестное поле «%1» таблицы %2").arg(excerpt(it.key()), table.name));
         if (c->type == ColumnType::AutoInc)
-            throw DbError(QStringLiteral("Поле %1 заполняется автоматически").arg(c->name));
-        // Convert at once so that a bad number is named with its field.
-        out.insert(c->name, storage::fromStored(*c, storage::toStored(*c, it.value())));
+            throw InputError(QStringLiteral("Поле %1 заполняется автоматически").arg(c->name));
+        out.insert(c->name, checkedValue(*c, it.value()));
     }
     return out;
 }
@@ -73,15 +123,15 @@ int insertPart(const Database& db, const FieldValues& fields)
     blank("G1", "GD1", "GP1", "GPK1");
     blank("G2", "GD2", "GP2", "GPK2");
     if (num(f, "G1") <= 0 || num(f, "G2") <= 0)
-        throw DbError(QStringLiteral("Не указаны длина и ширина детали"));
+        throw InputError(QStringLiteral("Не указаны длина и ширина детали"));
+    if (num(f, "G1") > kMaxLength || num(f, "G2") > kMaxLength)
+        throw InputError(QStringLiteral("Заготовка детали (размер с припусками) длиннее %1 мм").arg(fmt::shortest(kMaxLength)));
 
     if (!f.contains(QStringLiteral("CNT")))
         f.insert(QStringLiteral("CNT"), 1);
-    if (num(f, "CNT") < 0)
-        throw DbError(QStringLiteral("Количество деталей не может быть отрицательным"));
     const int custId = f.value(QStringLiteral("CUSTID")).toInt();
     if (custId < 0 || custId > 2)
-        throw DbError(QStringLiteral("Код текстуры CUSTID должен быть 0, 1 или 2"));
+        throw InputError(QStringLiteral("Код текстуры CUSTID должен быть 0, 1 или 2"));
     QString utk = f.value(QStringLiteral("UTK")).toString();
     if (utk.isEmpty())
         utk = QStringLiteral("0000000");
@@ -125,16 +175,14 @@ int insertStock(const Database& db, const FieldValues& fields)
 {
     QHash<QString, QVariant> f = normalise(*schema::table(QStringLiteral("RLST")), fields);
     if (num(f, "G1") <= 0 || num(f, "G2") <= 0)
-        throw DbError(QStringLiteral("Не указаны длина и ширина листа"));
+        throw InputError(QStringLiteral("Не указаны длина и ширина листа"));
     if (!f.contains(QStringLiteral("VID")))
         f.insert(QStringLiteral("VID"), 1);
     const int vid = f.value(QStringLiteral("VID")).toInt();
     if (vid != 1 && vid != 2)
-        throw DbError(QStringLiteral("Статус материала VID должен быть 1 (лист) или 2 (остаток)"));
+        throw InputError(QStringLiteral("Статус материала VID должен быть 1 (лист) или 2 (остаток)"));
     if (!f.contains(QStringLiteral("CNT")))
         f.insert(QStringLiteral("CNT"), 1);
-    if (num(f, "CNT") < 0)
-        throw DbError(QStringLiteral("Количество листов не может быть отрицательным"));
     f.insert(QStringLiteral("LO"), vid == 1 ? QStringLiteral("Лист") : QStringLiteral("Остаток"));
     f.insert(QStringLiteral("OV"), 0);
     if (!f.contains(QStringLiteral("NUMCELL")))

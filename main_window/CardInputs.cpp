@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/DialogService.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 
 namespace sarnelo {
 
@@ -44,13 +45,28 @@ struct NumberReader {
             badField = QString::fromUtf8(caption);
         return v;
     }
+    // A count follows the count rule of every entry (whole, 0 to the limit).
+    int count(const QString& text, const char* caption)
+    {
+        int n = 0;
+        QString message;
+        if (!readCount(text, QString::fromUtf8(caption), &n, &message) && problem.isEmpty() && badField.isEmpty())
+            problem = message;
+        return n;
+    }
     bool failed() const
     {
-        if (badField.isEmpty())
-            return false;
-        DialogService::current().error(QStringLiteral("Значение поля «%1» не является числом").arg(badField));
-        return true;
+        if (!badField.isEmpty()) {
+            DialogService::current().error(QStringLiteral("Значение поля «%1» не является числом").arg(badField));
+            return true;
+        }
+        if (!problem.isEmpty()) {
+            DialogService::current().error(problem);
+            return true;
+        }
+        return false;
     }
+    QString problem;
 };
 
 int appendRow(const Database& db, const QString& table, const QString& key, const QVariantList& pairs)
@@ -119,7 +135,7 @@ int pastePart(const Database& db, const PartInputs& in, int list)
         QStringLiteral("G3"), n(in.g3, "Толщина"),
         QStringLiteral("TMAT"), in.tmat,
         QStringLiteral("MAT"), in.mat,
-        QStringLiteral("CNT"), n(in.count, "Количество"),
+        QStringLiteral("CNT"), n.count(in.count, "Количество"),
         QStringLiteral("CUSTID"), in.orientation,
         QStringLiteral("PRIM"), in.prim,
         QStringLiteral("UTK"), in.utk,
@@ -166,7 +182,7 @@ int pasteSheet(const Database& db, const SheetInputs& in, int list)
         QStringLiteral("MAT"), in.mat,
         QStringLiteral("TMAT"), in.tmat,
         QStringLiteral("G3"), n(in.g3, "Толщина мм."),
-        QStringLiteral("CNT"), n(in.count, "Количество шт."),
+        QStringLiteral("CNT"), n.count(in.count, "Количество шт."),
         QStringLiteral("PRIM"), in.prim,
         QStringLiteral("OV"), list,
         QStringLiteral("VID"), in.status + 1,

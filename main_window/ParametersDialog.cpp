@@ -2,6 +2,8 @@
 
 #include "ColumnSetup.h"
 #include "common/DialogService.h"
+#include "common/Format.h"
+#include "common/InputRules.h"
 #include "database/Directories.h"
 
 #include <QButtonGroup>
@@ -95,6 +97,8 @@ QLineEdit* ParametersDialog::numberField(NumericField field, const char* name)
     e->setObjectName(QString::fromLatin1(name));
     e->setMaximumWidth(110);
     e->setAlignment(Qt::AlignRight);
+    if (const SettingRange* range = settingRange(numericFieldColumn(field)))
+        e->setToolTip(QStringLiteral("от %1 до %2").arg(fmt::shortest(range->low), fmt::shortest(range->high)));
     m_numbers[size_t(field)] = e;
     return e;
 }
@@ -589,7 +593,7 @@ bool ParametersDialog::save()
     try {
         out = saveParameters(m_db, m_progDir, values());
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseFailureMessage(e.message(), QStringLiteral("параметры не записаны")));
         return false;
     }
     if (out.badNumber) {

@@ -269,8 +269,9 @@ void VariantBrowser::buildWindow()
     m_externalButton->setText(QStringLiteral("..."));
     m_externalButton->setToolTip(QStringLiteral("Передать вариант раскроя через  внешнее приложение"));
     connect(m_externalButton, &QToolButton::clicked, this, &VariantBrowser::externalCommand);
-    m_programBar->addWidget(m_externalButton);
-    m_externalButton->setVisible(false);
+    // A widget on a tool bar is shown and hidden through its action.
+    m_externalAction = m_programBar->addWidget(m_externalButton);
+    m_externalAction->setVisible(false);
 
     // Two rows: the captions are long.
     auto* bars = new QVBoxLayout;
@@ -492,7 +493,7 @@ void VariantBrowser::prepare(const QString& progDir, bool externalButton, qint64
 {
     m_progDir = progDir.isEmpty() ? m_dirs.ProgDir : progDir;
     m_vname.clear();
-    m_externalButton->setVisible(externalButton);
+    m_externalAction->setVisible(externalButton);
     if (clearLoaded)
         m_loaded = false;
     if (!m_loaded) {
@@ -507,6 +508,11 @@ void VariantBrowser::prepare(const QString& progDir, bool externalButton, qint64
         m_changed = false;
         guarded([&] { reloadAll(); });
         m_loaded = true;
+    } else {
+        // The lists are kept, and with them the selected node: its name
+        // comes back with it, so that a command on the selected variant
+        // never works on an empty name.
+        takeSelectedNode();
     }
     m_sectionsView->setFocus();
 }
@@ -652,12 +658,34 @@ void VariantBrowser::selectTreeNode(qint64 nbvr)
     m_reloading = false;
 }
 
+void VariantBrowser::takeSelectedNode()
+{
+    const QTreeWidgetItem* node = m_tree->currentItem();
+    m_nbvr = node ? node->data(0, Qt::UserRole).toLongLong() : 0;
+    m_vname = m_nbvr != 0 ? node->text(0) : QString();
+}
+
+bool VariantBrowser::selectedVariantStillThere()
+{
+    if (m_db.scalar(QStringLiteral("select count(*) from RVR where NBVR = ?"), {m_nbvr}).toInt() > 0)
+        return true;
+    DialogService::current().message(QStringLiteral("Вариант с названием (") + m_vname +
+                                     QStringLiteral(") больше не хранится в списке вариантов"));
+    m_nbvr = 0;
+    reloadAll();
+    return false;
+}
+
 void VariantBrowser::selectVariant(qint64 nbvr)
 {
     selectTreeNode(nbvr);
     m_nbvr = nbvr;
     m_status->showMessage(QStringLiteral("Выбран вариант ID = ") + QString::number(nbvr));
-    m_vname = variantName(m_db, nbvr);
+    const QTreeWidgetItem* node = m_tree->currentItem();
+    if (nbvr != 0 && node && node->data(0, Qt::UserRole).toLongLong() == nbvr)
+        m_vname = node->text(0);
+    else
+        m_vname = variantName(m_db, nbvr);
     loadSections();
     m_sectionsView->setFocus();
 }
@@ -930,6 +958,8 @@ void VariantBrowser::deleteVariantCommand()
             DialogService::current().message(QStringLiteral("Выберите вариант для операции удаления из списка !"));
             return;
         }
+        if (!selectedVariantStillThere())
+            return;
         if (DialogService::current().question(QStringLiteral("Удалить вариант с названием (") + m_vname +
                                               QStringLiteral(") из списка ?")) != Answer::Yes)
             return;
@@ -962,6 +992,8 @@ void VariantBrowser::archiveCommand()
             DialogService::current().message(QStringLiteral("Выберите вариант для операции перемещения в архив!"));
             return;
         }
+        if (!selectedVariantStillThere())
+            return;
         m_changed = true;
         ArchiveDialog dialog(m_db, this);
         dialog.run(m_vname);

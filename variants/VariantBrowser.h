@@ -162,6 +162,12 @@ private:
     void showPicture();
     void applyMapSwitchColumns();
     void selectTreeNode(qint64 nbvr);
+    // The selected variant's key and name, taken together from the tree's
+    // current node.
+    void takeSelectedNode();
+    // False (with a message) when the selected variant is no longer stored;
+    // the lists are then reloaded.
+    bool selectedVariantStillThere();
     void recomputeRemnants(RemnantDirection direction);
     void externalTick();
     void onMapPieceClicked(int index);
@@ -207,6 +213,7 @@ private:
     QStatusBar* m_status = nullptr;
     QLabel* m_mapHint = nullptr;
     QToolButton* m_externalButton = nullptr;
+    QAction* m_externalAction = nullptr;   // the button's place on its tool bar
     QList<QAction*> m_actions;
     QList<QAction*> m_listCommands;     // enabled only on the current list
     QList<QWidget*> m_listButtons;

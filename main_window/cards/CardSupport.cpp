@@ -2,6 +2,7 @@
 
 #include "common/DialogService.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 #include "common/UsageFlags.h"
 #include "database/Connection.h"
 #include "database/Startup.h"
@@ -66,6 +67,19 @@ int readWhole(const QString& text, int field, const QString& caption, std::optio
         return int(v);
     if (!problem)
         problem = FieldProblem{field, fmt::parseNumber(text, nullptr) ? notAWholeNumber(caption) : notANumber(caption)};
+    return 0;
+}
+
+int readCardCount(const QString& text, int field, const QString& caption, std::optional<FieldProblem>& problem)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    int count = 0;
+    QString message;
+    if (readCount(text, caption, &count, &message))
+        return count;
+    if (!problem)
+        problem = FieldProblem{field, message};
     return 0;
 }
 

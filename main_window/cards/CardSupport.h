@@ -52,6 +52,10 @@ double readDecimal(const QString& text, int field, const QString& caption, std::
 // The same for a whole number ("12.5" is refused).
 int readWhole(const QString& text, int field, const QString& caption, std::optional<FieldProblem>& problem);
 
+// A count of pieces by the program's count rule (common/InputRules.h); an
+// empty input counts as 0, as in the other numeric inputs of the cards.
+int readCardCount(const QString& text, int field, const QString& caption, std::optional<FieldProblem>& problem);
+
 // The thickness of a material kind from its text ("16", "16.00"); false when
 // it does not read as a number.
 bool readThickness(const QString& text, double* g3);

@@ -370,7 +370,7 @@ std::optional<FieldProblem> readPartDraft(const PartInputs& in, const PartCardEx
     d->gpk1 = dec(in.gpk1, PartField::CurveLength);
     d->gpk2 = dec(in.gpk2, PartField::CurveWidth);
     d->g3 = dec(in.g3, PartField::Thickness);
-    d->cnt = readWhole(in.count, int(PartField::Count), partFieldCaption(PartField::Count), problem);
+    d->cnt = readCardCount(in.count, int(PartField::Count), partFieldCaption(PartField::Count), problem);
     const PartField edgeFields[kSides] = {PartField::EdgeB, PartField::EdgeC, PartField::EdgeD, PartField::EdgeE};
     for (int i = 0; i < kSides; ++i)
         d->edge[i] = dec(in.edge[i], edgeFields[i]);

@@ -65,7 +65,7 @@ std::optional<FieldProblem> readSheetDraft(const SheetInputs& in, SheetDraft* d)
     d->g1 = dec(in.g1, SheetField::Length);
     d->g2 = dec(in.g2, SheetField::Width);
     d->g3 = dec(in.g3, SheetField::Thickness);
-    d->cnt = readWhole(in.count, int(SheetField::Count), sheetFieldCaption(SheetField::Count), problem);
+    d->cnt = readCardCount(in.count, int(SheetField::Count), sheetFieldCaption(SheetField::Count), problem);
     if (problem)
         return problem;
     d->nls = in.nls;

@@ -129,9 +129,14 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), s.w("edLength"));
         QCOMPARE(s.data.count("select count(*) from RLST"), 0);
         s.w("edLength")->setText(QStringLiteral("1200"));
-        s.w("edCount")->setText(QStringLiteral("1.5"));
-        s.card->save();
-        QCOMPARE(s.dialogs.shown.last(), QStringLiteral("Значение поля «Количество шт.» не является целым числом"));
+        for (const QString& count : {QStringLiteral("1.5"), QStringLiteral("999999999"), QStringLiteral("-3")}) {
+            s.w("edCount")->setText(count);
+            s.card->save();
+            QCOMPARE(s.dialogs.shown.last(), QStringLiteral("Значение поля «Количество шт.» должно быть целым числом "
+                                                            "от 0 до 100000 (введено «%1»)").arg(count));
+            QCOMPARE(QApplication::focusWidget(), s.w("edCount"));
+            QCOMPARE(s.data.count("select count(*) from RLST"), 0);
+        }
     }
 
     void theKindDecidesUnitAndChoice()

@@ -486,6 +486,15 @@ private slots:
         QCOMPARE(pastePart(w.db(), in, 0), 0);
         QCOMPARE(dialogs.shown, QStringList{"Значение поля «Длина заготовки» не является числом"});
         QCOMPARE(w.count("select count(*) from RDET"), 2);
+        // The count follows the rule of the cards and the import.
+        in.g1 = "720";
+        for (const char* count : {"1000000000", "2147483648", "1.5", "-1"}) {
+            in.count = count;
+            QCOMPARE(pastePart(w.db(), in, 0), 0);
+            QCOMPARE(dialogs.shown.last(), QString("Значение поля «Количество» должно быть целым числом от 0 до 100000 "
+                                                   "(введено «%1»)").arg(count));
+        }
+        QCOMPARE(w.count("select count(*) from RDET"), 2);
     }
 
     void copiedSheetIsPastedIntoTheShownList()
@@ -506,6 +515,14 @@ private slots:
         QCOMPARE(w.value("RLST", pasted, "NUMCELL").toString(), QString());
         QCOMPARE(w.value("RLST", pasted, "OV").toInt(), 1);
         QCOMPARE(w.value("RLST", pasted, "LO").toString(), QStringLiteral("Остаток"));
+
+        RecordingDialogService dialogs;
+        ScopedDialogService scope(dialogs);
+        in.count = "100001";
+        QCOMPARE(pasteSheet(w.db(), in, 0), 0);
+        QCOMPARE(dialogs.shown, QStringList{"Значение поля «Количество шт.» должно быть целым числом от 0 до 100000 "
+                                            "(введено «100001»)"});
+        QCOMPARE(w.count("select count(*) from RLST"), 2);
     }
 
     void cellsTakeOnlyRemnants()

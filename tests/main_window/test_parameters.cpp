@@ -190,6 +190,12 @@ private slots:
             {NumericField::MinS, "0.5 кв", "Значение поля «Минимальная площадь» не является числом"},
             {NumericField::DeltaKG2, "1e", "Значение поля «По ширине для криволин. детали» не является числом"},
             {NumericField::Kof, "220.5", "Значение поля «Коэф-т корректировки отчета» не является целым числом"},
+            // Numbers outside the settings' ranges.
+            {NumericField::Lrez, "-5", "Значение поля «Ширина реза» должно быть от 0 до 50"},
+            {NumericField::Lkr, "1e12", "Значение поля «Отход по краю листа» должно быть от 0 до 100"},
+            {NumericField::MinSize, "-1", "Значение поля «Минимальный размер стороны детали» должно быть от 1 до 100000"},
+            {NumericField::DeltaG1, "100.5", "Значение поля «По длине детали» должно быть от 0 до 100"},
+            {NumericField::Kof, "0", "Значение поля «Коэф-т корректировки отчета» должно быть целым числом от 1 до 10000"},
         };
         Workshop w;
         const QVariantList before = settingsRow(w.db());
@@ -206,6 +212,19 @@ private slots:
             QCOMPARE(settingsRow(w.db()), before);
             QVERIFY(!QFile::exists(w.dir() + "RPath.ini"));
         }
+    }
+
+    void aTextTooLongForItsColumnIsRefused()
+    {
+        Workshop w;
+        const QVariantList before = settingsRow(w.db());
+        ParameterValues v = loadParameters(w.db(), w.dir());
+        v.prnPath = QString(151, 'p');
+        const SaveOutcome out = saveParameters(w.db(), w.dir(), v);
+        QVERIFY(!out.saved);
+        QCOMPARE(out.message, QString("Текст поля «Модуль печати дополнительных отчетов» длиннее 150 символов"));
+        QCOMPARE(settingsRow(w.db()), before);
+        QVERIFY(!QFile::exists(w.dir() + "RPath.ini"));
     }
 
     void savingWritesTheRowAndRPath()
@@ -266,10 +285,21 @@ private slots:
         QCOMPARE(settingsRow(w.db()), before);
         QVERIFY(!QFile::exists(w.dir() + "RPath.ini"));
 
+        // A number out of its range: the same refusal, the field's range in its tip.
         dialog.numberEdit(NumericField::Lrez)->setText("3.2");
+        dialog.numberEdit(NumericField::Lkr)->setText("-5");
+        dialog.tabs()->setCurrentIndex(4);
+        save->click();
+        QCOMPARE(dialogs.shown.last(), QString("Значение поля «Отход по краю листа» должно быть от 0 до 100"));
+        QCOMPARE(dialog.focusWidget(), dialog.numberEdit(NumericField::Lkr));
+        QCOMPARE(dialog.tabs()->currentIndex(), 0);
+        QCOMPARE(dialog.numberEdit(NumericField::Lkr)->toolTip(), QString("от 0 до 100"));
+        QCOMPARE(settingsRow(w.db()), before);
+
+        dialog.numberEdit(NumericField::Lkr)->setText("20");
         dialog.findChild<QLineEdit*>("EKOD")->setText("K-9");
         save->click();
-        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.size(), 2);
         QCOMPARE(w.db().scalar("select Lrez from RCNF").toDouble(), 3.2);
         QCOMPARE(w.db().scalar("select KOD from RCNF").toString(), QString("K-9"));
         QVERIFY(QFile::exists(w.dir() + "RPath.ini"));

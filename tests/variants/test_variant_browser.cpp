@@ -68,19 +68,75 @@ private slots:
         QCOMPARE(f.treeNames(), QStringList({"A", "B"}));
         QCOMPARE(f.browser.sectionsModel()->rowCount(), 2);
         QVERIFY(f.browser.isLoaded());
-        QVERIFY(f.browser.externalButton()->isHidden());
 
         // Loaded: a new variant shows only after the loaded flag is cleared.
         const auto late = f.w.handVariant(QStringLiteral("D"));
         f.browser.prepare(f.w.dir(), true);
         QCOMPARE(f.treeNames(), QStringList({"A", "B"}));
-        QVERIFY(!f.browser.externalButton()->isHidden());
         f.browser.prepare(f.w.dir(), false, late.nbvr, true);
         QCOMPARE(f.treeNames(), QStringList({"A", "B", "D"}));
         QCOMPARE(f.browser.selectedVariant(), late.nbvr);
         QCOMPARE(f.browser.tree()->currentItem()->text(0), QStringLiteral("D"));
         QCOMPARE(f.browser.sectionsModel()->rowCount(), 1);
         QCOMPARE(f.browser.currentSection(), late.nbvrt);
+    }
+
+    void externalButtonOnTheShownWindowFollowsTheSwitch()
+    {
+        Fixture f;
+        for (bool on : {false, true, false}) {
+            f.browser.prepare(f.w.dir(), on);
+            f.browser.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.browser));
+            QCOMPARE(f.browser.externalButton()->isVisible(), on);
+            f.browser.reject();
+        }
+    }
+
+    void reopeningKeepsTheSelectedVariantsNameWithItsKey()
+    {
+        Fixture f;
+        f.browser.prepare(f.w.dir(), false);
+        f.browser.show();
+        f.browser.selectVariant(f.a.nbvr);
+        f.browser.reject();
+
+        // Opened again by the main window: the lists and the selection stay.
+        f.browser.prepare(f.w.dir(), false);
+        f.browser.show();
+        QCOMPARE(f.browser.tree()->currentItem()->text(0), QStringLiteral("A"));
+        QCOMPARE(f.browser.selectedVariant(), f.a.nbvr);
+        QCOMPARE(f.browser.selectedVariantName(), QStringLiteral("A"));
+        f.d.answer({Answer::No});
+        f.browser.deleteVariantCommand();
+        QCOMPARE(f.d.shown().last(), QStringLiteral("Удалить вариант с названием (A) из списка ?"));
+
+        // The archive window gets the name and moves the variant.
+        QString archived;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<ArchiveDialog*>(QApplication::activeModalWidget())) {
+                archived = d->variantName();
+                d->archiveButton()->click();
+            }
+        });
+        f.browser.archiveCommand();
+        QCOMPARE(archived, QStringLiteral("A"));
+        QCOMPARE(f.w.scalar(QStringLiteral("select OV from RVR where NBVR = ?"), {f.a.nbvr}).toInt(), 1);
+        f.browser.reject();
+    }
+
+    void aVariantDeletedMeanwhileIsReportedNotWorkedOn()
+    {
+        for (auto command : {&VariantBrowser::archiveCommand, &VariantBrowser::deleteVariantCommand}) {
+            Fixture f;
+            f.browser.prepare(f.w.dir(), false, f.b.nbvr);
+            f.w.db().exec(QStringLiteral("delete from RVR where NBVR = ?"), {f.b.nbvr});   // by another program
+            (f.browser.*command)();
+            // No question and no archive window: the message, and the lists reread.
+            QCOMPARE(f.d.shown(), QStringList{"Вариант с названием (B) больше не хранится в списке вариантов"});
+            QCOMPARE(f.browser.selectedVariant(), 0);
+            QCOMPARE(f.treeNames(), QStringList({"A"}));
+        }
     }
 
     void pieceFilterAndViews()

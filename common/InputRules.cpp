@@ -1,0 +1,78 @@
+#include "InputRules.h"
+
+#include "Format.h"
+
+#include <cmath>
+
+namespace sarnelo {
+
+bool countAllowed(double value)
+{
+    return std::isfinite(value) && value == std::floor(value) && value >= 0 && value <= kMaxCount;
+}
+
+QString countRuleMessage(const QString& caption)
+{
+    return QStringLiteral("Значение поля «%1» должно быть целым числом от 0 до %2").arg(caption).arg(kMaxCount);
+}
+
+bool readCount(const QString& text, const QString& caption, int* count, QString* problem)
+{
+    double v = 0;
+    if (fmt::parseNumber(text, &v) && countAllowed(v)) {
+        *count = int(v);
+        return true;
+    }
+    if (problem)
+        *problem = countRuleMessage(caption) + QStringLiteral(" (введено «%1»)").arg(excerpt(text.trimmed()));
+    return false;
+}
+
+QString excerpt(const QString& text, int limit)
+{
+    QString out;
+    int shown = 0;
+    for (const QChar c : text) {
+        if (shown >= limit) {
+            out += QChar(0x2026);
+            break;
+        }
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+        ++shown;
+    }
+    return out;
+}
+
+int firstControlCharacter(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            return i;
+    }
+    return -1;
+}
+
+QString databaseFailureMessage(const QString& layerMessage, const QString& what)
+{
+    const QString m = layerMessage.toLower();
+    QString reason;
+    if (m.contains(QLatin1String("locked")) || m.contains(QLatin1String("busy")))
+        reason = QStringLiteral("база данных занята другой программой, повторите позже");
+    else if (m.contains(QLatin1String("readonly")) || m.contains(QLatin1String("read-only")))
+        reason = QStringLiteral("база данных открыта только для чтения");
+    else if (m.contains(QLatin1String("full")))
+        reason = QStringLiteral("на диске нет места");
+    else if (m.contains(QLatin1String("disk i/o")) || m.contains(QLatin1String("malformed")) ||
+             m.contains(QLatin1String("not a database")))
+        reason = QStringLiteral("файл базы данных не читается или поврежден");
+    else
+        reason = QStringLiteral("база данных отказала в записи");
+    return QStringLiteral("Ошибка базы данных: %1; %2").arg(reason, what);
+}
+
+} // namespace sarnelo
