@@ -256,11 +256,12 @@ CuttingResult CuttingRun::run(const CuttingOptions& o)
     return result;
 }
 
-void CuttingRun::logSummary(qint64 nbvrt, const QString& label, CuttingResult& result)
+QString CuttingRun::kindSummary(qint64 nbvrt, bool* unplacedLeft) const
 {
     RecordSet section = m_db.select(QStringLiteral("select ISPLST, OSTLST, OSTDET from RVRT where NBVRT = ?"), {nbvrt});
+    *unplacedLeft = false;
     if (section.isEmpty())
-        return;
+        return QString();
     // The yield: the area of the placed parts against the area of the sheets used.
     const double sheetArea =
         m_db.scalar(QStringLiteral("select coalesce(sum(G1 * G2), 0) from RVLST where NBVRT = ?"), {nbvrt}).toDouble();
@@ -271,11 +272,10 @@ void CuttingRun::logSummary(qint64 nbvrt, const QString& label, CuttingResult& r
             .toDouble();
     const double yield = sheetArea > 0 ? 100 * partArea / sheetArea : 0;
     const double unplaced = section.d("OSTDET");
-    log(QStringLiteral("Итог: листов использовано %1, листов осталось %2, деталей не размещено %3, выход %4 %")
-            .arg(fmt::shortest(section.d("ISPLST")), fmt::shortest(section.d("OSTLST")), fmt::shortest(unplaced),
-                 fmt::number(yield, QStringLiteral("0.0"))));
-    if (unplaced > 0)
-        result.unplacedKinds << label;
+    *unplacedLeft = unplaced > 0;
+    return QStringLiteral("Итог: листов использовано %1, листов осталось %2, деталей не размещено %3, выход %4 %")
+        .arg(fmt::shortest(section.d("ISPLST")), fmt::shortest(section.d("OSTLST")), fmt::shortest(unplaced),
+             fmt::number(yield, QStringLiteral("0.0")));
 }
 
 CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, const CuttingOptions& o,
@@ -404,8 +404,15 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
                             o.remnantDirection == 0 ? RemnantCut::Across : RemnantCut::Along);
         }
     }
+    // The summary is read before the commit, so that nothing after it can
+    // turn a stored kind into a failed one.
+    bool unplaced = false;
+    const QString summary = kindSummary(s.nbvrt, &unplaced);
     t.commit();
-    logSummary(s.nbvrt, label, result);
+    if (!summary.isEmpty())
+        log(summary);
+    if (unplaced)
+        result.unplacedKinds << label;
     return KindOutcome::Stored;
 }
 

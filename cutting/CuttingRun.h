@@ -92,7 +92,8 @@ private:
     enum class KindOutcome { Stored, Empty, Failed };
     KindOutcome processKind(RecordSet& kind, qint64& nbvr, const CuttingOptions& o, const QString& label,
                             CuttingResult& result);
-    void logSummary(qint64 nbvrt, const QString& label, CuttingResult& result);
+    // "Итог: ..." of a stored section; tells whether parts stayed unplaced.
+    QString kindSummary(qint64 nbvrt, bool* unplacedLeft) const;
     void log(const QString& line);
 
     Database m_db;
