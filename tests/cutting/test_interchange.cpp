@@ -17,6 +17,9 @@
 
 #include <QFile>
 #include <QLockFile>
+#include <QSysInfo>
+
+#include <limits>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -264,6 +267,27 @@ TEST_F(Interchange, ARunWaitsForTheExchangeFolderAndGivesUpWithAMessage)
         EXPECT_NE(r.nbvr, 0);
         EXPECT_FALSE(QFile::exists(path));
     }
+}
+
+TEST_F(Interchange, ALockLeftByAKilledRunIsTakenOver)
+{
+    part(600, 400, 2);
+    stock(2800, 2070, 1);
+    // The lock file of a run killed on this machine: its process is gone.
+    QFile left(ExchangeLock::folderLockPath(dataDir));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(QByteArray::number(std::numeric_limits<int>::max()) + "\nsarnelo-cli\n" +
+               QSysInfo::machineHostName().toUtf8() + "\n");
+    left.close();
+    CuttingOptions o;
+    o.name = "V";
+    o.method = 2;
+    o.coefficient = 1;
+    o.exchangeWaitSeconds = 2;
+    CuttingRun run(db(), nullptr);
+    const CuttingResult r = run.run(o);
+    EXPECT_FALSE(r.failed());
+    EXPECT_NE(r.nbvr, 0);
 }
 
 // Every placed piece lies inside its sheet less the trim, pieces do not
