@@ -182,8 +182,18 @@ CuttingResult CuttingRun::run(const CuttingOptions& o)
         m_reporter->clearStopRequest();
     // Another program may be storing a large kind into the same database:
     // the run's writes wait for it instead of failing after a few seconds.
-    const int previousTimeout = m_db.busyTimeout();
-    m_db.setBusyTimeout(qMax(previousTimeout, o.databaseWaitSeconds * 1000));
+    struct LongerWait {
+        Database db;
+        int previous;
+        ~LongerWait()
+        {
+            try {
+                db.setBusyTimeout(previous);
+            } catch (const DbError&) {
+            }
+        }
+    } wait{m_db, m_db.busyTimeout()};
+    m_db.setBusyTimeout(qMax(wait.previous, o.databaseWaitSeconds * 1000));
 
     const int kindCount = kinds.isOpen() ? kinds.count() : 0;
     int position = 0;
@@ -247,7 +257,6 @@ CuttingResult CuttingRun::run(const CuttingOptions& o)
         log(QStringLiteral("Внимание ! Вариант не был расчитан! Проверьте исходные данные по материалам и деталям! "));
         nbvr = 0;
     }
-    m_db.setBusyTimeout(previousTimeout);
     if (!result.unplacedKinds.isEmpty())
         log(QStringLiteral("Внимание ! Остались неразмещенные детали: ") + result.unplacedKinds.join(QStringLiteral("; ")));
     if (result.failed())

@@ -454,3 +454,24 @@ TEST_F(Run, TheDemoWorkshopByEveryStripMethod)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Run, TheLongerWaitForOtherWritersLastsOnlyAsLongAsTheRun)
+{
+    white(600, 400, 1);
+    whiteStock(2800, 2070, 1);
+    int duringTheRun = 0;
+    ScriptedEngine engine;
+    engine.action = [&](Section&) { duringTheRun = db().busyTimeout(); };
+    CuttingOptions o = named("V");
+    o.method = 2;
+    o.databaseWaitSeconds = 60;
+    CuttingRun r(db(), &rec);
+    r.setMixedEngine(&engine);
+    ASSERT_NE(r.run(o).nbvr, 0);
+    EXPECT_EQ(duringTheRun, 60000);
+    EXPECT_EQ(db().busyTimeout(), Database::kDefaultBusyTimeoutMs);
+}
+
+} // namespace
