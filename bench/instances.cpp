@@ -44,7 +44,7 @@ bool readInstance(const fs::path& file, Instance& inst)
         const auto f = splitCsv(line);
         if (f.size() < 3 || f[0].empty())
             continue;
-        inst.parts.push_back({std::stod(f[0]), std::stod(f[1]), std::stoi(f[2])});
+        inst.parts.push_back({std::stod(f[0]), std::stod(f[1]), std::stoi(f[2]), f.size() > 3 && f[3] == "1"});
         pieces += inst.parts.back().count;
     }
     inst.sheetCount = pieces;
@@ -112,8 +112,10 @@ Instance generatedOrder()
             row.length = lengths[static_cast<std::size_t>(between(0, static_cast<int>(lengths.size()) - 1))];
             row.width = widths[static_cast<std::size_t>(between(0, static_cast<int>(widths.size()) - 1))];
         } else {
+            // Plain boards of odd sizes: no grain, they may be turned.
             row.length = between(150, 2000);
             row.width = between(80, 900);
+            row.mayTurn = true;
         }
         row.count = std::min(between(1, 40), 5000 - pieces);
         pieces += row.count;

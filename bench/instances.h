@@ -12,6 +12,7 @@ struct PartRow {
     double length;
     double width;
     int count;
+    bool mayTurn = false;   // the kit's may_turn: no grain, the part may be turned
 };
 
 struct Instance {

@@ -39,7 +39,7 @@ const char* kUsage =
     "  dump DIR TABLE [--where COLUMN=VALUE ...]   вывести строки таблицы в CSV\n"
     "  cut DIR --name NAME [--express | --kind TMAT;MAT;G3] [--order CUSTNUM] [--method 0|1|2]\n"
     "      [--status 0..4] [--sheet-order 0..2] [--threshold 10..99] [--coefficient 1..1000]\n"
-    "      [--remnants cross|along]          произвести сарнело и вывести протокол\n"
+    "      [--remnants cross|along] [--wait SECONDS]   произвести сарнело и вывести протокол\n"
     "  remnants DIR --section NBVRT [--sheet NUM] cross|along   пересчитать остатки раздела\n"
     "  cad-map DIR --section NBVRT          карта раскроя раздела в ras.DBF (каталог DB_SYS программы)\n"
     "  init-data DATADIR                    пустые таблицы обмена с библиотекой раскроя\n"
@@ -163,15 +163,30 @@ RemnantCut cutDirection(const QString& word)
     throw BadUsage{QStringLiteral("ожидается cross или along, получено \"%1\"").arg(word)};
 }
 
+// A database made before the indexes existed gets them here, as the main
+// program's start-up gives them; one that cannot take them still works.
+void addMissingIndexes(const Database& db)
+{
+    try {
+        ensureIndexes(db);
+    } catch (const DbError&) {
+    }
+}
+
 int runCut(Context& c, const Database& db, const CuttingOptions& o)
 {
+    addMissingIndexes(db);
     LogReporter reporter(c.out);
     CuttingRun run(db, &reporter);
     const CuttingResult r = run.run(o);
     if (!r.started)
         throw DbError(QStringLiteral("Сарнело не произведено: проверьте выбор вида материала и название варианта"));
+    if (r.failed())
+        throw DbError(QStringLiteral("Не рассчитаны виды материалов: ") + r.failedKinds.join(QStringLiteral("; ")));
     if (r.nbvr == 0)
         throw DbError(QStringLiteral("Вариант не был расчитан"));
+    if (!r.unplacedKinds.isEmpty())
+        c.err << "Внимание: остались неразмещенные детали: " << r.unplacedKinds.join(QStringLiteral("; ")) << "\n";
     return Success;
 }
 
@@ -213,6 +228,8 @@ int cmdCut(Context& c)
             o.threshold = intOption(a, value(), 10, 99);
         } else if (a == QLatin1String("--coefficient")) {
             o.coefficient = intOption(a, value(), 1, 1000);
+        } else if (a == QLatin1String("--wait")) {
+            o.exchangeWaitSeconds = intOption(a, value(), 0, 86400);
         } else if (a == QLatin1String("--remnants")) {
             o.remnants = true;
             o.remnantDirection = cutDirection(value()) == RemnantCut::Across ? 0 : 1;
@@ -315,9 +332,14 @@ int cmdArchive(Context& c)
     if (c.args.size() != 3 || c.args[1] != QLatin1String("--name"))
         throw BadUsage{QStringLiteral("archive: нужны каталог и --name НАЗВАНИЕ")};
     Database db = openDb(c.args[0]);
+    addMissingIndexes(db);
     const QString name = c.args[2];
-    if (!ArchiveVariant(db, name))
+    QString refusal;
+    if (!ArchiveVariant(db, name, nullptr, &refusal)) {
+        if (!refusal.isEmpty())
+            throw DbError(refusal);
         throw DbError(QStringLiteral("Вариант с названием \"%1\" не найден или не единственный").arg(name));
+    }
     CheckGrpUsedAll(db);
     CheckCustUsedAll(db);
     c.out << "Вариант \"" << name << "\" перемещен в архив\n";

@@ -60,7 +60,7 @@ void openImpl(const QString& filePath, const QString& name, bool mustExist)
         QSqlDatabase::removeDatabase(name);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(filePath);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::kDefaultBusyTimeoutMs));
     if (!db.open()) {
         const QString err = db.lastError().text();
         db = QSqlDatabase();
@@ -129,9 +129,16 @@ void Database::begin() const
 {
     if (!m_state)
         throw DbError(QStringLiteral("База данных не открыта"));
-    if (m_state->depth++ == 0 && !handle().transaction()) {
+    if (m_state->depth++ != 0)
+        return;
+    // IMMEDIATE takes the write lock at once, so a second writer waits for it
+    // in the busy handler. A deferred transaction that reads first and writes
+    // later would instead be refused at its first write ("database is
+    // locked") without waiting, and lose its work.
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         m_state->depth = 0;
-        throw DbError(QStringLiteral("Не удалось начать транзакцию: %1").arg(handle().lastError().text()));
+        throw DbError(QStringLiteral("Не удалось начать транзакцию: %1").arg(q.lastError().text()));
     }
 }
 
@@ -139,8 +146,14 @@ void Database::commit() const
 {
     if (!m_state || m_state->depth == 0)
         return;
-    if (--m_state->depth == 0 && !handle().commit())
-        throw DbError(QStringLiteral("Не удалось завершить транзакцию: %1").arg(handle().lastError().text()));
+    if (--m_state->depth != 0)
+        return;
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("COMMIT"))) {
+        const QString error = q.lastError().text();
+        QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+        throw DbError(QStringLiteral("Не удалось завершить транзакцию: %1").arg(error));
+    }
 }
 
 void Database::rollback() const
@@ -150,7 +163,17 @@ void Database::rollback() const
     // An inner rollback abandons the whole transaction: the outer work cannot
     // be committed half-done.
     m_state->depth = 0;
-    handle().rollback();
+    QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+}
+
+void Database::setBusyTimeout(int milliseconds) const
+{
+    exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)));
+}
+
+int Database::busyTimeout() const
+{
+    return scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
 }
 
 bool Database::inTransaction() const { return m_state && m_state->depth > 0; }

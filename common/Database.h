@@ -66,6 +66,12 @@ public:
     void rollback() const;
     bool inTransaction() const;
 
+    // How long a statement waits for another connection's write lock before
+    // it fails with "database is locked".
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+    void setBusyTimeout(int milliseconds) const;
+    int busyTimeout() const;
+
     struct State;
 private:
     std::shared_ptr<State> m_state;

@@ -120,8 +120,22 @@ void archiveParts(const Database& db, qint64 nbvr, RunReporter* reporter)
 
 } // namespace
 
-bool ArchiveVariant(const Database& db, const QString& name, RunReporter* reporter)
+bool ArchiveVariant(const Database& db, const QString& name, RunReporter* reporter, QString* refusal)
 {
+    // A variant without a section has nothing to apply; archived, its name
+    // would be refused for every later run.
+    RecordSet found = db.select(QStringLiteral("select NBVR from RVR where VNAME = ?"), {name});
+    if (found.count() == 1 &&
+        db.scalar(QStringLiteral("select count(*) from RVRT where NBVR = ?"), {found.i64("NBVR")}).toInt() == 0) {
+        const QString text = QStringLiteral("Вариант \"%1\" не содержит ни одного рассчитанного вида материала и не "
+                                            "может быть перемещен в архив.")
+                                 .arg(name);
+        if (refusal)
+            *refusal = text;
+        else
+            DialogService::current().error(text);
+        return false;
+    }
     if (DialogService::current().question(QString::fromUtf8(kArchiveQuestion).arg(name)) != Answer::Yes)
         return false;
     RecordSet variant = db.select(QStringLiteral("select * from RVR where VNAME = ?"), {name});

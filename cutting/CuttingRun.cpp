@@ -5,8 +5,13 @@
 #include "VariantStorage.h"
 #include "common/DialogService.h"
 #include "common/Format.h"
+#include "common/Schema.h"
+#include "common/dbf/DbfError.h"
 #include "common/UsageFlags.h"
 #include "cutting/strip_engine.h"
+
+#include <new>
+#include <stdexcept>
 
 namespace sarnelo {
 
@@ -67,6 +72,15 @@ QString stockOrder(int status, int sheetOrder)
 
 QString CuttingRun::separator() { return QString(135, '-'); }
 
+int variantNameLength()
+{
+    const TableDef* table = schema::table(QStringLiteral("RVR"));
+    for (const ColumnDef& c : table->columns)
+        if (c.name.compare(QLatin1String("VNAME"), Qt::CaseInsensitive) == 0)
+            return c.length;
+    return 30;
+}
+
 CuttingRun::CuttingRun(const Database& db, RunReporter* reporter)
     : m_db(db), m_reporter(reporter), m_mixed(&libraryMixedEngine())
 {
@@ -81,9 +95,7 @@ void CuttingRun::log(const QString& line)
 CuttingResult CuttingRun::run(const CuttingOptions& o)
 {
     CuttingResult result;
-    // The variant name is kept within the length of its column, so that a
-    // later run finds the same variant again.
-    const QString name = o.name.trimmed().left(30);
+    const QString name = o.name.trimmed();
     bool error = false;
     RecordSet kinds;
 
@@ -149,18 +161,39 @@ CuttingResult CuttingRun::run(const CuttingOptions& o)
         log(QStringLiteral("Внимание ! Необходимо ввести наименование варианта!"));
         error = true;
     }
+    // A longer name would be cut by its column, and the variant then found
+    // under neither name: it is refused before anything is stored.
+    if (name.size() > variantNameLength()) {
+        log(QStringLiteral("Внимание ! Наименование варианта длиннее %1 символов (%2)! Сократите наименование!")
+                .arg(variantNameLength())
+                .arg(name.size()));
+        error = true;
+    }
     if (error)
         return result;
 
     result.started = true;
+    // The variant row is made together with its first stored section, in the
+    // same transaction: a run that stores nothing (stopped, failed, killed)
+    // leaves no empty variant behind.
     qint64 nbvr = m_db.scalar(QStringLiteral("select NBVR from RVR where OV = 0 and VNAME = ? order by NBVR"), {name})
                       .toLongLong();
-    if (nbvr == 0) {
-        RowWriter w(m_db, QStringLiteral("RVR"), {"VNAME", "OV"});
-        nbvr = w.insert({name, 0});
-    }
     if (m_reporter)
         m_reporter->clearStopRequest();
+    // Another program may be storing a large kind into the same database:
+    // the run's writes wait for it instead of failing after a few seconds.
+    struct LongerWait {
+        Database db;
+        int previous;
+        ~LongerWait()
+        {
+            try {
+                db.setBusyTimeout(previous);
+            } catch (const DbError&) {
+            }
+        }
+    } wait{m_db, m_db.busyTimeout()};
+    m_db.setBusyTimeout(qMax(wait.previous, o.databaseWaitSeconds * 1000));
 
     const int kindCount = kinds.isOpen() ? kinds.count() : 0;
     int position = 0;
@@ -177,17 +210,37 @@ CuttingResult CuttingRun::run(const CuttingOptions& o)
                 }
                 m_reporter->gauge1(++position, kindCount);
             }
-            log(kinds.str("TMAT") + QStringLiteral("__") + kinds.str("MAT") + QStringLiteral("__") +
-                fmt::thickness(kinds.d("G3")) + QStringLiteral(" мм."));
+            const QString label = kinds.str("TMAT") + QStringLiteral("__") + kinds.str("MAT") + QStringLiteral("__") +
+                                  fmt::thickness(kinds.d("G3")) + QStringLiteral(" мм.");
+            log(label);
             if (m_reporter)
                 m_reporter->title(QStringLiteral("Сарнело : ") + kinds.str("MAT"));
+            const qint64 nbvrBefore = nbvr;
+            KindOutcome outcome = KindOutcome::Failed;
+            QString failure;
             try {
-                if (processKind(kinds, nbvr, o))
-                    ++result.sections;
+                outcome = processKind(kinds, nbvr, o, label, result);
             } catch (const DbError& e) {
-                // The kind's rows are rolled back; the next kind goes on.
-                log(QStringLiteral("Ошибка: ") + e.message());
-                DialogService::current().error(e.message());
+                failure = e.message();
+            } catch (const dbf::DbfError& e) {
+                failure = e.message();
+            } catch (const std::bad_alloc&) {
+                failure = QStringLiteral("недостаточно памяти для раскроя вида материала");
+            } catch (const std::length_error&) {
+                failure = QStringLiteral("недостаточно памяти для раскроя вида материала");
+            }
+            if (!failure.isEmpty()) {
+                // The kind's rows are rolled back; the next kind goes on, and
+                // the run ends as a failure naming this kind.
+                log(QStringLiteral("Ошибка: ") + failure);
+                outcome = KindOutcome::Failed;
+            }
+            if (outcome == KindOutcome::Stored)
+                ++result.sections;
+            if (outcome == KindOutcome::Failed) {
+                nbvr = nbvrBefore;      // a variant row made by the kind went with its rollback
+                result.failedKinds << label;
+                log(QStringLiteral("ВИД МАТЕРИАЛА НЕ РАССЧИТАН !"));
             }
             log(separator());
         }
@@ -197,22 +250,57 @@ CuttingResult CuttingRun::run(const CuttingOptions& o)
         m_reporter->gauge1(0, kindCount);
     }
 
-    if (m_db.scalar(QStringLiteral("select count(*) from RVRT where OV = 0 and NBVR = ?"), {nbvr}).toInt() == 0) {
-        m_db.exec(QStringLiteral("delete from RVR where NBVR = ?"), {nbvr});
+    if (nbvr == 0 ||
+        m_db.scalar(QStringLiteral("select count(*) from RVRT where OV = 0 and NBVR = ?"), {nbvr}).toInt() == 0) {
+        if (nbvr != 0)
+            m_db.exec(QStringLiteral("delete from RVR where NBVR = ?"), {nbvr});
         log(QStringLiteral("Внимание ! Вариант не был расчитан! Проверьте исходные данные по материалам и деталям! "));
         nbvr = 0;
     }
+    if (!result.unplacedKinds.isEmpty())
+        log(QStringLiteral("Внимание ! Остались неразмещенные детали: ") + result.unplacedKinds.join(QStringLiteral("; ")));
+    if (result.failed())
+        log(QStringLiteral("Внимание ! Не рассчитаны виды материалов: ") + result.failedKinds.join(QStringLiteral("; ")));
     result.nbvr = nbvr;
     return result;
 }
 
-bool CuttingRun::processKind(RecordSet& kind, qint64 nbvr, const CuttingOptions& o)
+QString CuttingRun::kindSummary(qint64 nbvrt, bool* unplacedLeft) const
+{
+    RecordSet section = m_db.select(QStringLiteral("select ISPLST, OSTLST, OSTDET from RVRT where NBVRT = ?"), {nbvrt});
+    *unplacedLeft = false;
+    if (section.isEmpty())
+        return QString();
+    // The yield: the area of the placed parts against the area of the sheets used.
+    const double sheetArea =
+        m_db.scalar(QStringLiteral("select coalesce(sum(G1 * G2), 0) from RVLST where NBVRT = ?"), {nbvrt}).toDouble();
+    const double partArea =
+        m_db.scalar(QStringLiteral("select coalesce(sum(G1DET * G2DET), 0) from RVDET where NBVRT = ? and NBDET <> 0 "
+                                   "and NUMLST > 0"),
+                    {nbvrt})
+            .toDouble();
+    const double yield = sheetArea > 0 ? 100 * partArea / sheetArea : 0;
+    const double unplaced = section.d("OSTDET");
+    *unplacedLeft = unplaced > 0;
+    return QStringLiteral("Итог: листов использовано %1, листов осталось %2, деталей не размещено %3, выход %4 %")
+        .arg(fmt::shortest(section.d("ISPLST")), fmt::shortest(section.d("OSTLST")), fmt::shortest(unplaced),
+             fmt::number(yield, QStringLiteral("0.0")));
+}
+
+CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, const CuttingOptions& o,
+                                                const QString& label, CuttingResult& result)
 {
     Transaction t(m_db);
     Section s;
     s.db = m_db;
+    s.vname = o.name.trimmed();
+    // Another run of the same name may have made the variant meanwhile; the
+    // transaction holds the write lock, so the look-up and the insert below
+    // cannot be overtaken.
+    if (nbvr == 0)
+        nbvr = m_db.scalar(QStringLiteral("select NBVR from RVR where OV = 0 and VNAME = ? order by NBVR"), {s.vname})
+                   .toLongLong();
     s.nbvr = nbvr;
-    s.vname = o.name.trimmed().left(30);
     s.tmat = kind.str("TMAT");
     s.mat = kind.str("MAT");
     s.g3 = kind.d("G3");
@@ -224,9 +312,9 @@ bool CuttingRun::processKind(RecordSet& kind, qint64 nbvr, const CuttingOptions&
     stockSql += QStringLiteral(" and TMAT = ? and MAT = ? and ") + thicknessEquals(QStringLiteral("G3"));
     stockSql += stockOrder(o.materialStatus, o.sheetOrder);
     RecordSet stock = m_db.select(stockSql, {s.tmat, s.mat, s.g3});
-    int stockTotal = 0;
+    qint64 stockTotal = 0;
     for (stock.first(); !stock.eof(); stock.next())
-        stockTotal += stock.i("CNT");
+        stockTotal += qMax(0, stock.i("CNT"));
 
     QString partSql = QStringLiteral("select * from RDET where OV = 0 and NBBL = 0");
     QVariantList partParams;
@@ -250,10 +338,26 @@ bool CuttingRun::processKind(RecordSet& kind, qint64 nbvr, const CuttingOptions&
         else
             log(QStringLiteral("Отстутствуют ДЕТАЛИ и ЛИСТЫ для раскроя"));
     }
+    qint64 pieces = 0;
+    for (parts.first(); !parts.eof(); parts.next())
+        pieces += qMax(0, parts.i("CNT"));
+    if (pieces > kMaxPiecesPerKind || stockTotal > kMaxStockPerKind) {
+        // Laying out such a kind would take more memory than the machine has:
+        // it is refused and the run reports it, nothing of the kind changes.
+        throw DbError(QStringLiteral("слишком много деталей (%1) или листов (%2) в виде материала, допустимо не более "
+                                     "%3 каждого")
+                          .arg(pieces)
+                          .arg(stockTotal)
+                          .arg(kMaxPiecesPerKind));
+    }
+    if (hasParts && s.nbvr == 0) {
+        RowWriter w(m_db, QStringLiteral("RVR"), {"VNAME", "OV"});
+        nbvr = s.nbvr = w.insert({s.vname, 0});
+    }
     PrepareSectionRows(s, hasParts, hasStock);
     if (!hasParts) {
         t.commit();
-        return false;
+        return KindOutcome::Empty;
     }
 
     log(QStringLiteral(" САРНЕЛО ПРОИЗВОДИТСЯ"));
@@ -288,14 +392,15 @@ bool CuttingRun::processKind(RecordSet& kind, qint64 nbvr, const CuttingOptions&
         QString message;
         if (!hasStock) {
             StoreAllUnplaced(s, parts);
-        } else if (!m_mixed->run(s, parts, stock, MixedSettings{lkr, lrez, o.coefficient, o.threshold}, m_reporter,
-                                 &message)) {
+        } else if (!m_mixed->run(s, parts, stock,
+                                 MixedSettings{lkr, lrez, o.coefficient, o.threshold, o.exchangeWaitSeconds},
+                                 m_reporter, &message)) {
             log(message);
-            return false;   // the transaction rolls the section back
+            return KindOutcome::Failed;   // the transaction rolls the section back
         }
     }
 
-    SectionStatistics(s, stockTotal);
+    SectionStatistics(s, int(stockTotal));
     FinishSection(s, lkr, lrez, method);
 
     if (o.remnants) {
@@ -308,8 +413,16 @@ bool CuttingRun::processKind(RecordSet& kind, qint64 nbvr, const CuttingOptions&
                             o.remnantDirection == 0 ? RemnantCut::Across : RemnantCut::Along);
         }
     }
+    // The summary is read before the commit, so that nothing after it can
+    // turn a stored kind into a failed one.
+    bool unplaced = false;
+    const QString summary = kindSummary(s.nbvrt, &unplaced);
     t.commit();
-    return true;
+    if (!summary.isEmpty())
+        log(summary);
+    if (unplaced)
+        result.unplacedKinds << label;
+    return KindOutcome::Stored;
 }
 
 } // namespace sarnelo

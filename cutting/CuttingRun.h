@@ -6,6 +6,7 @@
 #include "common/Database.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace sarnelo {
 
@@ -28,6 +29,11 @@ struct CuttingOptions {
     int coefficient = 10;            // optimisation coefficient of the mixed method (1..1000)
     bool remnants = false;           // "Расчет остатков"
     int remnantDirection = 0;        // 0 "Поперечный рез", 1 "Продольный рез"
+    // How long the mixed method waits for the exchange folder while another
+    // run uses it, and how long a kind waits for another program's write to
+    // the database, in seconds.
+    int exchangeWaitSeconds = 600;
+    int databaseWaitSeconds = 900;
 };
 
 struct CuttingResult {
@@ -35,7 +41,13 @@ struct CuttingResult {
     qint64 nbvr = 0;                 // the variant; 0 when nothing was calculated
     int sections = 0;                // kinds stored
     bool stopped = false;            // the user ended the run early
+    QStringList failedKinds;         // kinds that could not be calculated or stored
+    QStringList unplacedKinds;       // kinds stored with parts left unplaced
+    bool failed() const { return !failedKinds.isEmpty(); }
 };
+
+// The longest variant name the database keeps (the length of RVR.VNAME).
+int variantNameLength();
 
 struct Section;
 
@@ -44,6 +56,7 @@ struct MixedSettings {
     double lrez = 0;         // kerf used for the kind
     int coefficient = 10;    // "Коэффициент  оптимизации"
     int threshold = 95;      // "Мин. порог заполнения:", per cent
+    int exchangeWaitSeconds = 600;   // how long to wait for the exchange folder
 };
 
 // The mixed method for one kind: lays the selected parts out on the selected
@@ -70,8 +83,17 @@ public:
 
     static QString separator();      // the log's separator line
 
+    // Limits beyond which a kind is refused instead of laid out: the engines
+    // hold every piece and every stock piece in memory.
+    static constexpr qint64 kMaxPiecesPerKind = 1000000;
+    static constexpr qint64 kMaxStockPerKind = 1000000;
+
 private:
-    bool processKind(RecordSet& kind, qint64 nbvr, const CuttingOptions& o);
+    enum class KindOutcome { Stored, Empty, Failed };
+    KindOutcome processKind(RecordSet& kind, qint64& nbvr, const CuttingOptions& o, const QString& label,
+                            CuttingResult& result);
+    // "Итог: ..." of a stored section; tells whether parts stayed unplaced.
+    QString kindSummary(qint64 nbvrt, bool* unplacedLeft) const;
     void log(const QString& line);
 
     Database m_db;

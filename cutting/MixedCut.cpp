@@ -2,6 +2,7 @@
 // written, the library is called on this thread, and its result is stored.
 
 #include "CuttingRun.h"
+#include "ExchangeLock.h"
 #include "Interchange.h"
 #include "RunReporter.h"
 #include "VariantStorage.h"
@@ -27,6 +28,16 @@ public:
              QString* message) override
     {
         const QString dataDir = appDirs().DataDir;
+        // The exchange files and the registry value are shared by every run
+        // of this program folder and of this user: the run owns them from
+        // writing the inputs to reading the result, or stores nothing.
+        ExchangeLock lock(dataDir);
+        QString busy;
+        if (!lock.acquire(m.exchangeWaitSeconds * 1000, reporter, &busy)) {
+            if (message)
+                *message = busy;
+            return false;
+        }
         try {
             WriteCutIni(dataDir, m.lkr, m.lrez, m.coefficient, m.threshold / 100.0);
             WriteDataDirKey(dataDir);

@@ -353,6 +353,42 @@ void StoreCutResult(Section& s, const QString& resultPath, RecordSet& selection,
     RowWriter pieceWriter(s.db, QStringLiteral("RVDET"), rvdetColumns());
     QHash<int, SheetRow> sheetByNum;
 
+    // The result must fit the selection it was made from: no part beyond its
+    // count, no part or stock row from elsewhere, no more sheets of a row than
+    // it holds. A result that does not was not made from this kind's inputs
+    // (another program wrote the exchange files meanwhile) and is not stored.
+    QHash<qint64, qint64> wanted;
+    for (selection.first(); !selection.eof(); selection.next())
+        wanted[selection.i64("NBDET")] += qMax(0, selection.i("CNT"));
+    QHash<qint64, qint64> got;
+    QHash<int, qint64> rowOfSheet;
+    QHash<qint64, int> sheetsOfRow;
+    const auto refuse = [](const QString& why) {
+        throw DbError(QStringLiteral("Результат раскроя не соответствует деталям и листам вида материала (%1): "
+                                     "результат не сохранен")
+                          .arg(why));
+    };
+    for (const Result& res : results) {
+        if (!wanted.contains(res.nbdet))
+            refuse(QStringLiteral("деталь %1 не из этого вида").arg(res.nbdet));
+        if (++got[res.nbdet] > wanted.value(res.nbdet))
+            refuse(QStringLiteral("деталей %1 больше, чем заказано").arg(res.nbdet));
+        if (res.num == 0)
+            continue;
+        const auto known = rowOfSheet.constFind(res.num);
+        if (known == rowOfSheet.constEnd()) {
+            rowOfSheet.insert(res.num, res.nblst);
+            const auto st = stockIndex.constFind(res.nblst);
+            if (st == stockIndex.constEnd())
+                refuse(QStringLiteral("лист %1 не найден на складе").arg(res.nblst));
+            stock.moveTo(*st);
+            if (++sheetsOfRow[res.nblst] > stock.i("CNT"))
+                refuse(QStringLiteral("листов %1 больше, чем есть на складе").arg(res.nblst));
+        } else if (*known != res.nblst) {
+            refuse(QStringLiteral("лист №%1 взят из двух строк склада").arg(res.num));
+        }
+    }
+
     int done = 0;
     const int total = int(results.size());
     for (const Result& res : results) {
@@ -379,6 +415,15 @@ void StoreCutResult(Section& s, const QString& resultPath, RecordSet& selection,
     for (const Result& res : results)
         if (res.num == 0)
             unplaced.push_back(res.nbdet);
+    // Pieces the result does not name at all stay unplaced rather than drop
+    // out of the variant.
+    for (selection.first(); !selection.eof(); selection.next()) {
+        const qint64 key = selection.i64("NBDET");
+        for (qint64 missing = wanted.value(key) - got.value(key); missing > 0; --missing) {
+            unplaced.push_back(key);
+            got[key] += 1;
+        }
+    }
     storeUnplacedPieces(s, partIndex, pieceWriter, unplaced);
 }
 

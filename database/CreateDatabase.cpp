@@ -137,11 +137,42 @@ void insertColumns(const Database& db, int grid, const GridColumn* cols, int cou
 
 } // namespace
 
+// The secondary indexes the program's own queries need: without them every
+// look-up of a section's rows walks all the variants ever stored, and a run
+// slows down with every variant kept.
+const QVector<std::pair<QString, QString>>& secondaryIndexes()
+{
+    static const QVector<std::pair<QString, QString>> indexes = {
+        {"IX_RVDET_SECTION_SHEET", "RVDET (NBVRT, NUMLST)"},
+        {"IX_RVDET_VARIANT", "RVDET (NBVR)"},
+        {"IX_RVLST_SECTION_NUM", "RVLST (NBVRT, NUM)"},
+        {"IX_RVLST_VARIANT", "RVLST (NBVR)"},
+        {"IX_RVBDET_SECTION", "RVBDET (NBVRT)"},
+        {"IX_RVBDET_PIECE", "RVBDET (NBVDET)"},
+        {"IX_RVBDET_VARIANT", "RVBDET (NBVR)"},
+        {"IX_RVRT_VARIANT", "RVRT (NBVR, OV)"},
+        {"IX_RVR_NAME", "RVR (VNAME, OV)"},
+        {"IX_RDET_BLOCK", "RDET (NBBL)"},
+        {"IX_RDET_KIND", "RDET (TMAT, MAT, G3)"},
+        {"IX_RDET_ORDER", "RDET (CUSTNUM)"},
+        {"IX_RLST_KIND", "RLST (TMAT, MAT, G3)"},
+        {"IX_RCELL_STOCK", "RCELL (NBLST)"},
+    };
+    return indexes;
+}
+
+void ensureIndexes(const Database& db)
+{
+    for (const auto& [name, on] : secondaryIndexes())
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(name, on));
+}
+
 void createSchema(const Database& db)
 {
     Transaction t(db);
     for (const TableDef& table : schema::tables())
         db.exec(schema::createStatement(table));
+    ensureIndexes(db);
 
     RecordSet cnf = db.select(QStringLiteral("select * from RCNF"));
     cnf.append();

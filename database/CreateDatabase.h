@@ -21,6 +21,12 @@ void createDatabase(const QString& dbDir);
 // The statements alone, on an open empty database (tests use it in memory).
 void createSchema(const Database& db);
 
+// The secondary indexes (name, "TABLE (COLUMNS)") of the program's queries.
+const QVector<std::pair<QString, QString>>& secondaryIndexes();
+// Creates those that are missing: the creation script does, and so does the
+// start-up on a database made before they existed.
+void ensureIndexes(const Database& db);
+
 // Initial values of the settings row.
 const QVector<std::pair<QString, QVariant>>& settingsDefaults();
 

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Connection.h"
+#include "CreateDatabase.h"
 
 namespace sarnelo {
 
@@ -20,6 +21,12 @@ StartupResult startSession(const QString& progDir)
     try {
         s.db = connectDatabase(s.dirs.DbDir, QStringLiteral("DBSARNELO"));
         RecordSet cnf = openSettings(s.db);
+        // A database from before the indexes existed gets them now; one that
+        // cannot take them (read-only, busy) still works, only slower.
+        try {
+            ensureIndexes(s.db);
+        } catch (const DbError&) {
+        }
         if (!s.dirs.UseCbdPath)
             s.dirs.CadStartLine = cnf.str(QStringLiteral("TrelmRunSt"));
         appDirs() = s.dirs;

@@ -62,8 +62,9 @@ void CuttingRunDialog::buildWindow()
     m_menu->addAction(QStringLiteral("Выход"), this, &CuttingRunDialog::reject);
 
     // The variant.
+    // No length limit on the box: a longer name pasted in would be cut
+    // silently; the run refuses it with a message instead.
     m_name = new QLineEdit(this);
-    m_name->setMaxLength(30);
     m_external = new QToolButton(this);
     m_external->setText(QStringLiteral("..."));
     m_external->setToolTip(QStringLiteral("Получить номер варианта из внешнего приложения"));
@@ -307,6 +308,16 @@ void CuttingRunDialog::startRun()
     m_gauge2->setValue(0);
     m_statusLine->clear();
 
+    if (!m_result.started && o.name.trimmed().size() > variantNameLength())
+        DialogService::current().error(
+            QStringLiteral("Наименование варианта длиннее %1 символов. Сократите наименование.").arg(variantNameLength()));
+    // What went wrong is said before the browser covers the log.
+    if (m_result.failed())
+        DialogService::current().error(QStringLiteral("Не рассчитаны виды материалов (подробности в протоколе):\n") +
+                                       m_result.failedKinds.join(QLatin1Char('\n')));
+    if (m_result.started && !m_result.unplacedKinds.isEmpty())
+        DialogService::current().message(QStringLiteral("Остались неразмещенные детали:\n") +
+                                         m_result.unplacedKinds.join(QLatin1Char('\n')));
     if (m_result.started) {
         if (m_host.maximize)
             m_host.maximize();

@@ -120,3 +120,24 @@ TEST_F(Archive, RemnantsWithoutCellsKeepTheirNotesAndNothingElseMoves)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Archive, AVariantWithoutSectionsIsRefusedWithAMessage)
+{
+    RowWriter(db(), "RVR", {"VNAME", "OV"}).insert({"Пустой", 0});
+    // In the window the refusal is a message; no question is asked.
+    EXPECT_FALSE(ArchiveVariant(db(), "Пустой"));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const QString text = QStringLiteral("Вариант \"Пустой\" не содержит ни одного рассчитанного вида материала и не "
+                                        "может быть перемещен в архив.");
+    EXPECT_EQ(dialogs.shown[0], text);
+    // A caller that reports it itself gets the text.
+    QString refusal;
+    EXPECT_FALSE(ArchiveVariant(db(), "Пустой", nullptr, &refusal));
+    EXPECT_EQ(refusal, text);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(count("select OV from RVR where VNAME = 'Пустой'"), 0);
+}
+
+} // namespace

@@ -5,11 +5,17 @@
 #include "common/DialogService.h"
 #include "cutting/CuttingRun.h"
 #include "cutting/RunReporter.h"
+#include "cutting/VariantStorage.h"
+#include "database/Connection.h"
 #include "database/DemoData.h"
 #include "database/Records.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 using namespace sarnelo;
 
@@ -131,8 +137,13 @@ TEST_F(Run, KindsWithoutStockOrWithoutPartsAreLogged)
     EXPECT_EQ(rec.lines, (QStringList{"Экспресс - сарнело по видам материалов", sep, "ЛДСП__Белый__16 мм.",
                                       "ПРЕДУПРЕЖДЕНИЕ САРНЕЛО НЕ ПРОИЗВОДИТСЯ !",
                                       "Отстутствуют ЛИСТЫ для раскроя имеющихся деталей", " САРНЕЛО ПРОИЗВОДИТСЯ",
+                                      "Итог: листов использовано 0, листов осталось 0, деталей не размещено 2, "
+                                      "выход 0.0 %",
                                       sep, "МДФ__Ваниль__18 мм.", "ПРЕДУПРЕЖДЕНИЕ САРНЕЛО НЕ ПРОИЗВОДИТСЯ !",
-                                      "Отстутствуют ДЕТАЛИ для раскроя имеющихся листов", sep}));
+                                      "Отстутствуют ДЕТАЛИ для раскроя имеющихся листов", sep,
+                                      "Внимание ! Остались неразмещенные детали: ЛДСП__Белый__16 мм."}));
+    EXPECT_EQ(r.unplacedKinds, QStringList{"ЛДСП__Белый__16 мм."});
+    EXPECT_FALSE(r.failed());
     // The kind with parts and no stock is stored with all its parts unplaced.
     EXPECT_EQ(count("select count(*) from RVRT"), 1);
     EXPECT_EQ(count("select sum(CNT) from RVDET where NUMLST = -1"), 2);
@@ -249,6 +260,145 @@ TEST_F(Run, AStopIsHonouredBetweenKindsWhenConfirmed)
     EXPECT_EQ(count("select count(*) from RVR where VNAME = 'Стоп'"), 0);
 }
 
+TEST_F(Run, EveryKindEndsWithASummaryLine)
+{
+    white(600, 400, 2);
+    whiteStock(2800, 2070, 3);
+    const CuttingResult r = run(named("V"));
+    ASSERT_NE(r.nbvr, 0);
+    // Two parts of 600 x 400 on one sheet of 2800 x 2070: 8.3 % of the sheet.
+    EXPECT_TRUE(rec.lines.contains(
+        "Итог: листов использовано 1, листов осталось 2, деталей не размещено 0, выход 8.3 %"))
+        << rec.lines.join('\n').toStdString();
+    EXPECT_TRUE(r.unplacedKinds.isEmpty());
+    EXPECT_FALSE(rec.lines.join('\n').contains("неразмещенные"));
+}
+
+TEST_F(Run, ANameLongerThanItsColumnIsRefusedAndOneThatFitsIsKeptWhole)
+{
+    white(600, 400, 1);
+    whiteStock(2800, 2070, 1);
+    const QString fits(variantNameLength(), QChar(u'Ж'));
+    const CuttingResult refused = run(named(qPrintable(fits + "Z")));
+    EXPECT_FALSE(refused.started);
+    EXPECT_EQ(rec.lines.last(),
+              QStringLiteral("Внимание ! Наименование варианта длиннее 30 символов (31)! Сократите наименование!"));
+    EXPECT_EQ(count("select count(*) from RVR"), 0);
+
+    CuttingOptions o;
+    o.name = fits;
+    ASSERT_NE(run(o).nbvr, 0);
+    EXPECT_EQ(db().scalar("select VNAME from RVR").toString(), fits);
+    EXPECT_EQ(db().scalar("select VNAME from RVRT").toString(), fits);
+}
+
+// A stand-in for the mixed method that does what a test asks of it.
+class ScriptedEngine : public MixedEngine {
+public:
+    std::function<void(Section&)> action;
+    bool run(Section& section, RecordSet& parts, RecordSet&, const MixedSettings&, RunReporter*, QString*) override
+    {
+        action(section);
+        StoreAllUnplaced(section, parts);
+        return true;
+    }
+};
+
+TEST_F(Run, AKindThatFailsIsNamedAndTheRunEndsAsAFailure)
+{
+    white(600, 400, 1);
+    whiteStock(2800, 2070, 1);
+    insertPart(db(), {{"G1", 700}, {"G2", 500}, {"TMAT", "МДФ"}, {"MAT", "Ваниль"}, {"G3", 18}});
+    insertStock(db(), {{"G1", 2800}, {"G2", 2070}, {"TMAT", "МДФ"}, {"MAT", "Ваниль"}, {"G3", 18}});
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the database stays locked", [] { throw DbError("database is locked"); }, "Ошибка: database is locked"},
+        {"memory runs out", [] { throw std::bad_alloc(); },
+         "Ошибка: недостаточно памяти для раскроя вида материала"},
+        {"a size beyond any container", [] { throw std::length_error("vector"); },
+         "Ошибка: недостаточно памяти для раскроя вида материала"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("delete from RVR");
+        db().exec("delete from RVRT");
+        ScriptedEngine engine;
+        engine.action = [&](Section& s) {
+            if (s.mat == QStringLiteral("Белый"))
+                c.fault();
+        };
+        CuttingOptions o = named("V");
+        o.method = 2;
+        rec.lines.clear();
+        CuttingRun r(db(), &rec);
+        r.setMixedEngine(&engine);
+        const CuttingResult result = r.run(o);
+        EXPECT_TRUE(result.failed());
+        EXPECT_EQ(result.failedKinds, QStringList{"ЛДСП__Белый__16 мм."});
+        EXPECT_EQ(result.sections, 1);
+        EXPECT_TRUE(rec.lines.contains(QString::fromUtf8(c.logged))) << rec.lines.join('\n').toStdString();
+        EXPECT_EQ(rec.lines.last(), QStringLiteral("Внимание ! Не рассчитаны виды материалов: ЛДСП__Белый__16 мм."));
+        // The failed kind left nothing; the other one is stored.
+        EXPECT_EQ(count("select count(*) from RVRT where MAT = 'Белый'"), 0);
+        EXPECT_EQ(count("select count(*) from RVRT where MAT = 'Ваниль'"), 1);
+    }
+}
+
+TEST_F(Run, TheVariantRowComesWithItsFirstSectionAndAFailedRunLeavesNone)
+{
+    white(600, 400, 1);
+    whiteStock(2800, 2070, 1);
+    // While the first kind is being laid out, another connection (or the
+    // database after a kill at this moment) sees no variant yet.
+    int seenDuringTheKind = -1;
+    ScriptedEngine engine;
+    engine.action = [&](Section&) {
+        Database other = connectDatabase(t.dir(), test::uniqueConnection());
+        seenDuringTheKind = other.scalar("select count(*) from RVR").toInt();
+    };
+    CuttingOptions o = named("V");
+    o.method = 2;
+    CuttingRun r(db(), &rec);
+    r.setMixedEngine(&engine);
+    ASSERT_NE(r.run(o).nbvr, 0);
+    EXPECT_EQ(seenDuringTheKind, 0);
+    EXPECT_EQ(count("select count(*) from RVR"), 1);
+
+    // A run whose only kind fails leaves no variant row behind.
+    engine.action = [](Section&) { throw DbError("database is locked"); };
+    o.name = "W";
+    const CuttingResult failed = r.run(o);
+    EXPECT_TRUE(failed.failed());
+    EXPECT_EQ(failed.nbvr, 0);
+    EXPECT_EQ(count("select count(*) from RVR where VNAME = 'W'"), 0);
+}
+
+TEST_F(Run, AKindTooLargeToLayOutIsRefusedNotAborted)
+{
+    white(600, 400, 1000000000);
+    whiteStock(2800, 2070, 1);
+    insertPart(db(), {{"G1", 700}, {"G2", 500}, {"TMAT", "МДФ"}, {"MAT", "Ваниль"}, {"G3", 18}});
+    insertStock(db(), {{"G1", 2800}, {"G2", 2070}, {"TMAT", "МДФ"}, {"MAT", "Ваниль"}, {"G3", 18}});
+    for (int method : {0, 2}) {
+        SCOPED_TRACE(method);
+        CuttingOptions o = named(method == 0 ? "V0" : "V2");
+        o.method = method;
+        ScriptedEngine engine;
+        engine.action = [](Section&) {};
+        CuttingRun r(db(), &rec);
+        r.setMixedEngine(&engine);
+        rec.lines.clear();
+        const CuttingResult result = r.run(o);
+        EXPECT_EQ(result.failedKinds, QStringList{"ЛДСП__Белый__16 мм."});
+        EXPECT_EQ(result.sections, 1);
+        EXPECT_TRUE(rec.lines.join('\n').contains("слишком много деталей (1000000000)"));
+    }
+}
+
 // Every placed piece lies inside its sheet less the trim and no two overlap.
 void expectSoundLayout(const Database& db)
 {
@@ -301,6 +451,27 @@ TEST_F(Run, TheDemoWorkshopByEveryStripMethod)
         EXPECT_GT(db().scalar("select min(KIM) from RVLST where NBVR = ?", {r.nbvr}).toDouble(), 0.0);
     }
     expectSoundLayout(db());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Run, TheLongerWaitForOtherWritersLastsOnlyAsLongAsTheRun)
+{
+    white(600, 400, 1);
+    whiteStock(2800, 2070, 1);
+    int duringTheRun = 0;
+    ScriptedEngine engine;
+    engine.action = [&](Section&) { duringTheRun = db().busyTimeout(); };
+    CuttingOptions o = named("V");
+    o.method = 2;
+    o.databaseWaitSeconds = 60;
+    CuttingRun r(db(), &rec);
+    r.setMixedEngine(&engine);
+    ASSERT_NE(r.run(o).nbvr, 0);
+    EXPECT_EQ(duringTheRun, 60000);
+    EXPECT_EQ(db().busyTimeout(), Database::kDefaultBusyTimeoutMs);
 }
 
 } // namespace

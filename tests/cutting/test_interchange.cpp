@@ -6,6 +6,7 @@
 #include "common/Registry.h"
 #include "common/dbf/DbfTable.h"
 #include "cutting/CuttingRun.h"
+#include "cutting/ExchangeLock.h"
 #include "cutting/Interchange.h"
 #include "cutting/RunReporter.h"
 #include "cutting/VariantStorage.h"
@@ -15,6 +16,10 @@
 #include "support/TestDb.h"
 
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
+
+#include <limits>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -177,6 +182,112 @@ TEST_F(Interchange, BlocksKeepTheirMembersAndAFailedRunKeepsEveryPart)
         EXPECT_EQ(un.i("CNT"), 2);
         EXPECT_EQ(db().scalar("select count(*) from RVBDET where NBVRT = ?", {s.nbvrt}).toInt(), 2);
     }
+}
+
+TEST_F(Interchange, AResultThatDoesNotFitTheSelectionIsRefusedAndMissingPiecesStayUnplaced)
+{
+    const int a = part(600, 400, 1);
+    const int b = part(300, 200, 2);
+    const int st = stock(2800, 2070, 1);
+    const QVariantMap onSheet1 = {{"NBDET", a}, {"NBLST", st}, {"NUM", 1}, {"X", 10}, {"Y", 10}, {"VID", 0}};
+    struct Case {
+        const char* name;
+        std::initializer_list<QVariantMap> rows;
+    };
+    // What another run's inputs make of this kind's result table.
+    const Case refused[] = {
+        {"more pieces than ordered", {onSheet1, onSheet1}},
+        {"a part of another kind", {{{"NBDET", 999}, {"NBLST", st}, {"NUM", 1}, {"X", 10}, {"Y", 10}, {"VID", 0}}}},
+        {"more sheets than the row holds",
+         {onSheet1, {{"NBDET", b}, {"NBLST", st}, {"NUM", 2}, {"X", 10}, {"Y", 10}, {"VID", 0}}}},
+        {"a stock row that is not there", {{{"NBDET", a}, {"NBLST", 777}, {"NUM", 1}, {"X", 10}, {"Y", 10}, {"VID", 0}}}},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        db().exec("delete from RVR");
+        Section s = section();
+        result(c.rows);
+        RecordSet sel = db().select("select * from RDET order by NBDET");
+        EXPECT_THROW(StoreCutResult(s, dataDir + "CUT_RES.DBF", sel), DbError);
+    }
+    // A result that names fewer pieces than ordered keeps the rest unplaced.
+    db().exec("delete from RVR");
+    db().exec("delete from RVDET");
+    db().exec("delete from RVLST");
+    Section s = section();
+    result({onSheet1, {{"NBDET", b}, {"NBLST", st}, {"NUM", 1}, {"X", 700}, {"Y", 10}, {"VID", 0}}});
+    RecordSet sel = db().select("select * from RDET order by NBDET");
+    StoreCutResult(s, dataDir + "CUT_RES.DBF", sel);
+    EXPECT_EQ(db().scalar("select count(*) from RVDET where NUMLST = 1").toInt(), 2);
+    EXPECT_EQ(db().scalar("select CNT from RVDET where NUMLST = -1 and NBDET = ?", {b}).toInt(), 1);
+}
+
+// Logs what the run says, for the waiting note.
+class LogRecorder : public RunReporter {
+public:
+    QStringList lines;
+    void log(const QString& line) override { lines << line; }
+};
+
+TEST_F(Interchange, ARunWaitsForTheExchangeFolderAndGivesUpWithAMessage)
+{
+    part(600, 400, 2);
+    stock(2800, 2070, 1);
+    // Another run holds the exchange: of this folder, or of this user's
+    // registry value that names the folder the library reads.
+    for (const QString& path : {ExchangeLock::folderLockPath(dataDir), ExchangeLock::registryLockPath()}) {
+        SCOPED_TRACE(path.toStdString());
+        for (const char* table : {"RVR", "RVRT", "RVLST", "RVDET"})
+            db().exec(QStringLiteral("delete from %1").arg(table));
+        auto other = std::make_unique<QLockFile>(path);
+        ASSERT_TRUE(other->tryLock(0));
+        result({{{"NBDET", 1}}});     // a table the other run is about to fill
+        CuttingOptions o;
+        o.name = "V";
+        o.method = 2;
+        o.coefficient = 1;
+        o.exchangeWaitSeconds = 1;
+        LogRecorder rec;
+        CuttingRun run(db(), &rec);
+        CuttingResult r = run.run(o);
+        EXPECT_TRUE(r.failed());
+        EXPECT_EQ(r.failedKinds, QStringList{"ЛДСП__Белый__16 мм."});
+        EXPECT_EQ(r.nbvr, 0);
+        EXPECT_TRUE(rec.lines.join('\n').contains("Ожидание: папка обмена")) << rec.lines.join('\n').toStdString();
+        EXPECT_TRUE(rec.lines.join('\n').contains("занята другим расчетом дольше 1 с"));
+        EXPECT_EQ(db().scalar("select count(*) from RVR").toInt(), 0);
+        EXPECT_EQ(db().scalar("select count(*) from RVDET").toInt(), 0);
+        // The other run's table was not touched.
+        EXPECT_EQ(DbfTable::open(dataDir + "CUT_RES.DBF").recordCount(), 1);
+
+        // Once it is done, the same run goes through.
+        other.reset();
+        r = run.run(o);
+        EXPECT_FALSE(r.failed());
+        EXPECT_NE(r.nbvr, 0);
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+TEST_F(Interchange, ALockLeftByAKilledRunIsTakenOver)
+{
+    part(600, 400, 2);
+    stock(2800, 2070, 1);
+    // The lock file of a run killed on this machine: its process is gone.
+    QFile left(ExchangeLock::folderLockPath(dataDir));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(QByteArray::number(std::numeric_limits<int>::max()) + "\nsarnelo-cli\n" +
+               QSysInfo::machineHostName().toUtf8() + "\n");
+    left.close();
+    CuttingOptions o;
+    o.name = "V";
+    o.method = 2;
+    o.coefficient = 1;
+    o.exchangeWaitSeconds = 2;
+    CuttingRun run(db(), nullptr);
+    const CuttingResult r = run.run(o);
+    EXPECT_FALSE(r.failed());
+    EXPECT_NE(r.nbvr, 0);
 }
 
 // Every placed piece lies inside its sheet less the trim, pieces do not

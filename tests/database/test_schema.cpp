@@ -5,6 +5,7 @@
 #include "database/CreateDatabase.h"
 #include "support/TestDb.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
@@ -156,6 +157,60 @@ TEST(CreateDatabase, AnExistingDatabaseIsNeverOverwritten)
     t.close();
     EXPECT_THROW(createDatabase(t.dir()), DbError);
     EXPECT_EQ(t.reopen().scalar("select count(*) from RCUST").toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+QStringList indexNames(const Database& db)
+{
+    QStringList names;
+    RecordSet rs = db.select("select name from sqlite_master where type = 'index' and name like 'IX_%' order by name");
+    for (rs.first(); !rs.eof(); rs.next())
+        names << rs.str("name");
+    return names;
+}
+
+// The look-ups of a section's rows, a block's members and a kind's parts and
+// stock go through an index, in a new database and in one made before the
+// indexes existed, once the program has started on it.
+TEST(CreateDatabase, TheProgramsLookUpsUseIndexesInNewAndOlderDatabases)
+{
+    test::TestDb t;
+    QStringList expected;
+    for (const auto& [name, on] : secondaryIndexes())
+        expected << name;
+    expected.sort();
+    EXPECT_EQ(indexNames(t.db()), expected);
+
+    const char* const lookUps[] = {
+        "select * from RVDET where NBVRT = 1 and NBDET = 0 and NUMLST = 2",
+        "select * from RVLST where NBVRT = 1 order by NUM",
+        "select * from RVBDET where NBVRT = 1",
+        "select * from RDET where NBBL = 5",
+        "select * from RDET where OV = 0 and NBBL = 0 and TMAT = 'a' and MAT = 'b' and abs(G3 - 16) < 0.001",
+        "select * from RLST where OV = 0 and TMAT = 'a' and MAT = 'b'",
+        "select * from RVRT where OV = 0 and NBVR = 3",
+    };
+    for (int older : {0, 1}) {
+        if (older) {
+            for (const QString& name : indexNames(t.db()))
+                t.db().exec("drop index " + name);
+            ASSERT_TRUE(indexNames(t.db()).isEmpty());
+            ensureIndexes(t.db());
+            EXPECT_EQ(indexNames(t.db()), expected);
+            ensureIndexes(t.db());      // a second start changes nothing
+        }
+        for (const char* sql : lookUps) {
+            QSqlQuery q(t.db().handle());
+            ASSERT_TRUE(q.exec(QStringLiteral("explain query plan ") + QString::fromUtf8(sql)));
+            QString plan;
+            while (q.next())
+                plan += q.value(3).toString() + " | ";
+            EXPECT_TRUE(plan.contains("USING INDEX IX_")) << sql << ": " << plan.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -160,3 +160,25 @@ TEST(Startup, TheRepairWritesTheLayerSettingsAndKeepsOtherKeys)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Startup, ADatabaseMadeBeforeTheIndexesGetsThemAtStart)
+{
+    QTemporaryDir prog;
+    createDatabase(prog.path() + '/');
+    {
+        Database db = connectDatabase(prog.path() + '/', "setup");
+        for (const auto& [name, on] : secondaryIndexes())
+            db.exec("drop index " + name);
+    }
+    ASSERT_EQ(startSession(prog.path()).status, StartupStatus::Ready);
+    for (const auto& [name, on] : secondaryIndexes())
+        EXPECT_EQ(session().db.scalar("select count(*) from sqlite_master where type = 'index' and name = ?", {name})
+                      .toInt(),
+                  1)
+            << name.toStdString();
+    session().db.close();
+}
+
+} // namespace

@@ -136,6 +136,36 @@ private slots:
         }
     }
 
+    // What went wrong is shown in a message before the browser covers the log.
+    void aLongNameIsRefusedAndUnplacedOrFailedKindsAreSaidBeforeTheBrowser()
+    {
+        {
+            Fixture f;
+            f.dialog.nameEdit()->setText(QString(31, QLatin1Char('N')));
+            QCOMPARE(f.dialog.nameEdit()->text().size(), 31);    // nothing cut off silently
+            f.dialog.runButton()->click();
+            QVERIFY(!f.dialog.lastResult().started);
+            QCOMPARE(f.d.shown(), QStringList{QStringLiteral("Наименование варианта длиннее 30 символов. Сократите "
+                                                             "наименование.")});
+            QCOMPARE(f.w.count(QStringLiteral("select count(*) from RVR")), 0);
+        }
+        {
+            Fixture f;
+            f.w.part(3000, 3000, 1);      // larger than any sheet
+            // A part of a kind that cannot be laid out: far more pieces than any machine holds.
+            f.w.part(500, 300, 2000000000, greyKind());
+            qsizetype shownWhenTheBrowserOpened = -1;
+            f.dialog.setBrowserOpener([&](qint64, const QString&) { shownWhenTheBrowserOpened = f.d.shown().size(); });
+            f.dialog.nameEdit()->setText(QStringLiteral("V"));
+            f.dialog.runButton()->click();
+            QCOMPARE(f.d.shown().size(), 2);
+            QCOMPARE(shownWhenTheBrowserOpened, 2);
+            QVERIFY2(f.d.shown()[0].startsWith(QStringLiteral("Не рассчитаны виды материалов")), qPrintable(f.d.shown()[0]));
+            QVERIFY(f.d.shown()[1].startsWith(QStringLiteral("Остались неразмещенные детали:\nЛДСП__Белый__16 мм.")));
+            QVERIFY(f.dialog.logText().contains(QStringLiteral("деталей не размещено 1")));
+        }
+    }
+
     void aKindRunByTheMainWindowsFilters()
     {
         Fixture f;

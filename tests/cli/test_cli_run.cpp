@@ -1,0 +1,254 @@
+// The command line's cutting run: its summary, its failures and exit codes,
+// names that do not fit, empty variants, and real programs running at once
+// on one exchange folder or on one database.
+
+#include "cli/Cli.h"
+#include "common/Database.h"
+#include "common/Format.h"
+#include "cutting/ExchangeLock.h"
+#include "database/Connection.h"
+#include "support/TestDb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace sarnelo;
+
+namespace {
+
+struct CliRun {
+    int rc;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QStringList& args)
+{
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int rc = cli::run(args, o, e);
+    o.flush();
+    e.flush();
+    return {rc, out, err};
+}
+
+Database open(const QString& dir) { return connectDatabase(dir + '/', test::uniqueConnection()); }
+
+int count(const QString& dir, const QString& sql, const QVariantList& params = {})
+{
+    return open(dir).scalar(sql, params).toInt();
+}
+
+// The kind of the first part, as the run's log names it.
+QString firstPartsKind(const QString& dir)
+{
+    RecordSet p = open(dir).select("select * from RDET order by NBDET");
+    return p.str("TMAT") + "__" + p.str("MAT") + "__" + fmt::thickness(p.d("G3")) + " мм.";
+}
+
+TEST(CliRun, EveryKindIsSummedUpAndUnplacedPartsAreNamed)
+{
+    QTemporaryDir tmp;
+    ASSERT_EQ(cli({"init-db", tmp.path(), "--demo"}).rc, 0);
+    // One part larger than any sheet of its kind.
+    const QString kind = firstPartsKind(tmp.path());
+    open(tmp.path()).exec("update RDET set G1 = 9000 where NBDET = (select min(NBDET) from RDET)");
+    const CliRun r = cli({"cut", tmp.path(), "--name", "Неделя"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const int sections = count(tmp.path(), "select count(*) from RVRT");
+    EXPECT_EQ(r.out.count("Итог: листов использовано "), sections);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Внимание ! Остались неразмещенные детали: ") + kind)) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("остались неразмещенные детали: ") + kind));
+}
+
+TEST(CliRun, AFailedKindEndsTheRunWithExitOneAndTheKindNamed)
+{
+    QTemporaryDir tmp;
+    ASSERT_EQ(cli({"init-db", tmp.path(), "--demo"}).rc, 0);
+    // A count no layout can hold in memory.
+    const QString kind = firstPartsKind(tmp.path());
+    open(tmp.path()).exec("update RDET set CNT = 1000000000 where NBDET = (select min(NBDET) from RDET)");
+    const CliRun r = cli({"cut", tmp.path(), "--name", "Неделя"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Не рассчитаны виды материалов: ") + kind + "\n");
+    EXPECT_TRUE(r.out.contains("ВИД МАТЕРИАЛА НЕ РАССЧИТАН !"));
+    // The other kinds are stored.
+    EXPECT_GT(count(tmp.path(), "select count(*) from RVRT"), 0);
+}
+
+TEST(CliRun, ALongNameIsRefusedAndAnEmptyVariantIsNotArchived)
+{
+    QTemporaryDir tmp;
+    ASSERT_EQ(cli({"init-db", tmp.path(), "--demo"}).rc, 0);
+    const QString longName = QString(31, QChar(u'Я'));
+    const CliRun refused = cli({"cut", tmp.path(), "--name", longName});
+    EXPECT_EQ(refused.rc, 1);
+    EXPECT_TRUE(refused.out.contains("Наименование варианта длиннее 30 символов")) << refused.out.toStdString();
+    EXPECT_EQ(count(tmp.path(), "select count(*) from RVR"), 0);
+
+    // A name of the column's length is stored whole and archived by it.
+    const QString fits = longName.left(30);
+    ASSERT_EQ(cli({"cut", tmp.path(), "--name", fits}).rc, 0);
+    EXPECT_EQ(cli({"archive", tmp.path(), "--name", fits}).rc, 0);
+
+    // A variant row without sections (left by an older version) is refused.
+    open(tmp.path()).exec("insert into RVR (VNAME, OV) values ('Пустой', 0)");
+    const CliRun empty = cli({"archive", tmp.path(), "--name", "Пустой"});
+    EXPECT_EQ(empty.rc, 1);
+    EXPECT_EQ(empty.err, QStringLiteral("Вариант \"Пустой\" не содержит ни одного рассчитанного вида материала и не "
+                                        "может быть перемещен в архив.\n"));
+    EXPECT_EQ(count(tmp.path(), "select OV from RVR where VNAME = 'Пустой'"), 0);
+}
+
+// A program folder of its own: the command line, the engine library beside
+// it, and the empty exchange tables, as the build lays them out.
+class ProgramFolder {
+public:
+    ProgramFolder()
+    {
+        const QDir bin(QCoreApplication::applicationDirPath());
+        for (const QFileInfo& f : bin.entryInfoList(QDir::Files)) {
+            if (f.fileName() == QLatin1String("sarnelo-cli") || QLibrary::isLibrary(f.fileName()))
+                QFile::copy(f.filePath(), m_dir.filePath(f.fileName()));
+        }
+        const CliRun r = cli({"init-data", dataDir()});
+        EXPECT_EQ(r.rc, 0);
+    }
+    QString dataDir() const { return m_dir.filePath("DB_SYS"); }
+    QString registry() const { return m_dir.filePath("registry.ini"); }
+
+    // Starts the program; it reads the registry of this folder.
+    std::unique_ptr<QProcess> start(const QStringList& args) const
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SARNELO_REGISTRY", registry());
+        p->setProcessEnvironment(env);
+        p->start(m_dir.filePath("sarnelo-cli"), args);
+        EXPECT_TRUE(p->waitForStarted());
+        return p;
+    }
+    static CliRun finish(QProcess& p)
+    {
+        EXPECT_TRUE(p.waitForFinished(180000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Every piece of every kind is stored once (placed or unplaced), no stock row
+// gives more sheets than it holds, and no two pieces of a sheet overlap.
+void expectTheVariantFitsItsDatabase(const QString& dir, const QString& name)
+{
+    Database db = open(dir);
+    const qint64 nbvr = db.scalar("select NBVR from RVR where VNAME = ?", {name}).toLongLong();
+    ASSERT_NE(nbvr, 0);
+    RecordSet sections = db.select("select * from RVRT where NBVR = ?", {nbvr});
+    EXPECT_GT(sections.count(), 0);
+    for (sections.first(); !sections.eof(); sections.next()) {
+        const qint64 nbvrt = sections.i64("NBVRT");
+        EXPECT_EQ(db.scalar("select coalesce(sum(CNT), 0) from RVDET where NBVRT = ? and NBDET <> 0", {nbvrt}).toInt(),
+                  db.scalar("select coalesce(sum(CNT), 0) from RDET where NBBL = 0 and OV = 0 and TMAT = ? and MAT = ? "
+                            "and abs(G3 - ?) < 0.001",
+                            {sections.str("TMAT"), sections.str("MAT"), sections.d("G3")})
+                      .toInt())
+            << sections.str("MAT").toStdString();
+        RecordSet rows = db.select("select NBLST, count(*) as N from RVLST where NBVRT = ? group by NBLST", {nbvrt});
+        for (rows.first(); !rows.eof(); rows.next())
+            EXPECT_LE(rows.i("N"), db.scalar("select CNT from RLST where NBLST = ?", {rows.i64("NBLST")}).toInt());
+        EXPECT_EQ(db.scalar("select count(*) from RVDET a join RVDET b on a.NBVRT = b.NBVRT and a.NUMLST = b.NUMLST "
+                            "and a.NBVDET < b.NBVDET where a.NBVRT = ? and a.NUMLST > 0 and a.NBDET <> 0 and "
+                            "b.NBDET <> 0 and a.XDET + a.G1DET <= b.XDET + 0.01 = 0 and b.XDET + b.G1DET <= a.XDET "
+                            "+ 0.01 = 0 and a.YDET + a.G2DET <= b.YDET + 0.01 = 0 and b.YDET + b.G2DET <= a.YDET + "
+                            "0.01 = 0",
+                            {nbvrt})
+                      .toInt(),
+                  0);
+    }
+}
+
+TEST(CliRun, TwoMixedRunsOfOneProgramFolderEachStoreTheirOwnParts)
+{
+    ProgramFolder program;
+    QTemporaryDir a, b;
+    ASSERT_EQ(cli({"init-db", a.path(), "--demo"}).rc, 0);
+    ASSERT_EQ(cli({"init-db", b.path(), "--demo"}).rc, 0);
+    // The second workshop orders three times as much of everything, from the
+    // same keys: a result read from the other's exchange would look plausible.
+    open(b.path()).exec("update RDET set CNT = CNT * 3");
+    open(b.path()).exec("update RLST set CNT = CNT * 3");
+
+    auto first = program.start({"cut", a.path(), "--name", "A", "--method", "2", "--coefficient", "20"});
+    auto second = program.start({"cut", b.path(), "--name", "B", "--method", "2", "--coefficient", "20"});
+    const CliRun ra = ProgramFolder::finish(*first);
+    const CliRun rb = ProgramFolder::finish(*second);
+    EXPECT_EQ(ra.rc, 0) << ra.err.toStdString();
+    EXPECT_EQ(rb.rc, 0) << rb.err.toStdString();
+    expectTheVariantFitsItsDatabase(a.path(), "A");
+    expectTheVariantFitsItsDatabase(b.path(), "B");
+    EXPECT_FALSE(QFile::exists(ExchangeLock::folderLockPath(program.dataDir())));
+}
+
+TEST(CliRun, AHeldExchangeMakesTheRunWaitThenFailWithNothingStored)
+{
+    ProgramFolder program;
+    QTemporaryDir a;
+    ASSERT_EQ(cli({"init-db", a.path(), "--demo"}).rc, 0);
+    QLockFile other(ExchangeLock::folderLockPath(program.dataDir()));
+    ASSERT_TRUE(other.tryLock(0));
+    auto p = program.start({"cut", a.path(), "--name", "A", "--method", "2", "--wait", "1"});
+    const CliRun r = ProgramFolder::finish(*p);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.out.contains("Ожидание: папка обмена")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith("Не рассчитаны виды материалов: ")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count('\n'), 1);
+    // Only the linear kinds, which need no exchange, are stored.
+    EXPECT_EQ(count(a.path(), "select count(*) from RVRT where MTD <> 3"), 0);
+    EXPECT_EQ(count(a.path(), "select count(*) from RVDET where NBVRT not in (select NBVRT from RVRT)"), 0);
+}
+
+TEST(CliRun, RunsOnOneDatabaseWaitForEachOtherAndStoreEveryKind)
+{
+    QTemporaryDir a;
+    ASSERT_EQ(cli({"init-db", a.path(), "--demo"}).rc, 0);
+    const int kinds = count(a.path(), "select count(*) from RGRP where TIP = 0");
+    ProgramFolder program;
+
+    // Another program holds the write lock longer than a statement's usual wait.
+    {
+        Database holder = open(a.path());
+        holder.begin();
+        holder.exec("update RCNF set KOD = KOD");
+        auto p = program.start({"cut", a.path(), "--name", "P", "--remnants", "cross"});
+        QThread::msleep(Database::kDefaultBusyTimeoutMs + 1500);
+        EXPECT_EQ(p->state(), QProcess::Running);
+        holder.commit();
+        const CliRun r = ProgramFolder::finish(*p);
+        EXPECT_EQ(r.rc, 0) << r.err.toStdString();
+    }
+    // Two runs at once, each with every kind.
+    auto p = program.start({"cut", a.path(), "--name", "P", "--remnants", "cross"});
+    auto q = program.start({"cut", a.path(), "--name", "Q", "--remnants", "along", "--method", "1"});
+    const CliRun rp = ProgramFolder::finish(*p);
+    const CliRun rq = ProgramFolder::finish(*q);
+    EXPECT_EQ(rp.rc, 0) << rp.err.toStdString();
+    EXPECT_EQ(rq.rc, 0) << rq.err.toStdString();
+    for (const char* name : {"P", "Q"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(count(a.path(), "select count(*) from RVR where VNAME = ?", {name}), 1);
+        EXPECT_EQ(count(a.path(), "select count(*) from RVRT where VNAME = ?", {name}), kinds);
+        expectTheVariantFitsItsDatabase(a.path(), name);
+    }
+}
+
+} // namespace
