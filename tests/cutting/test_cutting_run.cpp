@@ -379,7 +379,10 @@ TEST_F(Run, TheVariantRowComesWithItsFirstSectionAndAFailedRunLeavesNone)
 
 TEST_F(Run, AKindTooLargeToLayOutIsRefusedNotAborted)
 {
-    white(600, 400, 1000000000);
+    // The import and the cards refuse such a count; a database written
+    // elsewhere can still hold it.
+    white(600, 400, 1);
+    db().exec("update RDET set CNT = 1000000000");
     whiteStock(2800, 2070, 1);
     insertPart(db(), {{"G1", 700}, {"G2", 500}, {"TMAT", "МДФ"}, {"MAT", "Ваниль"}, {"G3", 18}});
     insertStock(db(), {{"G1", 2800}, {"G2", 2070}, {"TMAT", "МДФ"}, {"MAT", "Ваниль"}, {"G3", 18}});
