@@ -70,7 +70,9 @@ bool Session::putBlockIntoField(qint64 key)
     if (!p || !p->block || m_block.editing || blockInField())
         return false;
     edit([&] {
-        m_db.exec(QStringLiteral("update RZDET set NUMLST = ? where NBZDET = ?"), {kBlockField, key});
+        // The block lies in the field at its inner corner.
+        m_db.exec(QStringLiteral("update RZDET set NUMLST = ?, XDET = ?, YDET = ? where NBZDET = ?"),
+                  {kBlockField, m_lkr, m_lkr, key});
         m_db.exec(QStringLiteral("update RZLST set G1 = ?, G2 = ? where NUM = ?"),
                   {p->w + 2 * m_lkr, p->h + 2 * m_lkr, kBlockField});
         m_block.finishedKey = key;
@@ -175,7 +177,8 @@ bool Session::finishBlock()
             rs.post();
             key = rs.i64("NBZDET");
         }
-        m_db.exec(QStringLiteral("update RZDET set G1DET = ?, G2DET = ? where NBZDET = ?"), {innerW, innerH, key});
+        m_db.exec(QStringLiteral("update RZDET set G1DET = ?, G2DET = ?, XDET = ?, YDET = ? where NBZDET = ?"),
+                  {innerW, innerH, m_lkr, m_lkr, key});
 
         RecordSet parts = m_db.select(
             QStringLiteral("select * from RZDET where NUMLST = ? and CHBL = 0 and NBDET <> 0 order by NBZDET"),

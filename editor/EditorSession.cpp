@@ -67,6 +67,10 @@ void Session::load(const std::function<void(int)>& progress)
     m_colours.part = Colours::fromValue(cnf.i("ClrDet"));
     m_colours.remnant = Colours::fromValue(cnf.i("ClrOst"));
     m_colours.block = Colours::fromValue(cnf.i("ClrBlk"));
+    // Lettering as the cutting map letters: white where the settings say so.
+    m_colours.partText = cnf.i("FntDet") > 0 ? QColor(Qt::white) : QColor(Qt::black);
+    m_colours.remnantText = cnf.i("FntOst") > 0 ? QColor(Qt::white) : QColor(Qt::black);
+    m_colours.blockText = cnf.i("FntBlk") > 0 ? QColor(Qt::white) : QColor(Qt::black);
 
     RecordSet section = m_db.select(QStringLiteral("select * from RVRT where NBVRT = ?"), {m_nbvrt});
     if (section.isEmpty())

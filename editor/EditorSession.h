@@ -63,6 +63,7 @@ struct BlockState {
 
 struct Colours {
     QColor part, remnant, block;
+    QColor partText = Qt::white, remnantText = Qt::black, blockText = Qt::white;
     static QColor fromValue(int value);   // red in the low byte
 };
 

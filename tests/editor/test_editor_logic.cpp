@@ -138,8 +138,9 @@ TEST(EditorRemnants, EmptySheetAndOnePart)
     EXPECT_TRUE(has(one, {614, 10, 2176, 2050}));
     // Remnant rows say what they are.
     for (const Piece& p : s.pieces(2, true)) {
-        if (p.isRemnant())
+        if (p.isRemnant()) {
             EXPECT_EQ(p.prim, "Остаток на листе № 2");
+        }
     }
 }
 
