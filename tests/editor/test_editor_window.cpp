@@ -12,6 +12,7 @@
 #include "editor/SheetChooser.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace sarnelo;
@@ -156,6 +157,41 @@ private slots:
         QCOMPARE(c.chosen(), 0);
         c.choose(2);
         QCOMPARE(c.chosen(), 2);
+    }
+
+    void sheetChooserPagesAndAddingAFreeSheet()
+    {
+        test::EditorFixture f;
+        const qint64 kind = f.stock(30);
+        for (int n = 1; n <= 25; ++n)
+            f.sheet(n, kind);
+        f.load();
+        RecordingDialogService d;
+        ScopedDialogService scope(d);
+        SheetChooser c(f.session(), 1, 2);
+        QCOMPARE(c.pageCount(), 2);   // 1-20 and 21-25
+        QVERIFY(c.findChild<QPushButton*>(QString(), Qt::FindChildrenRecursively));
+        QStringList pages;
+        for (QPushButton* b : c.findChildren<QPushButton*>())
+            pages << b->text();
+        QVERIFY(pages.contains(QStringLiteral("1-20")));
+        QVERIFY(pages.contains(QStringLiteral("21-25")));
+        QVERIFY(pages.contains(QStringLiteral("< Пред")));
+        QVERIFY(pages.contains(QStringLiteral("След >")));
+        c.showPage(1);
+        QCOMPARE(c.page(), 1);
+
+        // The five sheets left in stock join the editor one by one.
+        QCOMPARE(f.session().freeSheets().size(), 5);
+        d.answers = {Answer::No};
+        QVERIFY(!c.addFreeSheet(26));
+        QCOMPARE(d.shown.last(), QStringLiteral("Вы действительно хотите добавить в визуализатор лист № 26"));
+        d.answers = {Answer::Yes};
+        QVERIFY(c.addFreeSheet(26));
+        QCOMPARE(f.session().editorSheets().size(), 26);
+        QCOMPARE(f.session().freeSheets().size(), 4);
+        c.choose(26);
+        QCOMPARE(c.chosen(), 26);
     }
 
     void blockFieldKerfAndNewBlock()
