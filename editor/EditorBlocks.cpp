@@ -166,7 +166,9 @@ bool Session::finishBlock()
             RecordSet rs = m_db.select(QStringLiteral("select * from RZDET where 0"));
             rs.append();
             rs.set("NUMLST", kBlockField);
-            rs.set("NBDET", 1);
+            // Not a part of any order: a key of 1 would make archiving the
+            // variant count the block as order part number 1.
+            rs.set("NBDET", -1);
             rs.set("CHBL", true);
             rs.set("PRIM", QStringLiteral("Новый Блок"));
             rs.set("NBBL", m_block.number);

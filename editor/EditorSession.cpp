@@ -429,7 +429,7 @@ bool Session::deletePiece(qint64 key)
     const std::optional<Piece> p = piece(key);
     if (!p)
         return false;
-    if (!p->isBlank()) {
+    if (!p->isBlank() || p->block) {
         DialogService::current().message(QStringLiteral("Нельзя удалять детали"));
         return false;
     }

@@ -399,6 +399,11 @@ TEST(EditorBlocks, MakeFitFinishAndPlace)
     EXPECT_EQ(block->w, 1004);
     EXPECT_EQ(block->h, 300);
     EXPECT_EQ(block->prim, "Новый Блок");
+    EXPECT_EQ(block->nbdet, -1);   // no order part stands behind it
+    RecordingDialogService d;
+    ScopedDialogService scope(d);
+    EXPECT_FALSE(s.deletePiece(block->key));   // blocks go with the block field's "Удалить"
+    EXPECT_EQ(d.shown.last(), "Нельзя удалять детали");
     EXPECT_EQ(block->nz, "З1");
     RecordSet m = f.db().select("select * from RZBDET where NBZDET = ? order by XDET", {block->key});
     ASSERT_EQ(m.count(), 2);
@@ -544,7 +549,8 @@ TEST(EditorSave, RewritesSheetsPartsMembersAndStatistics)
     ASSERT_EQ(kind17.count(), 1);
     EXPECT_EQ(kind17.i("CNT"), 2);
     EXPECT_EQ(kind17.str("PRIM"), "Полка  (НРД)");
-    EXPECT_EQ(f.db().scalar("select count(*) from RVDET where NBVRT = ? and NUMLST = -1 and NBDET = -1", {f.nbvrt})
+    EXPECT_EQ(f.db().scalar("select count(*) from RVDET where NBVRT = ? and NUMLST = -1 and NBDET = -1 and CHBL = 0",
+                            {f.nbvrt})
                   .toInt(),
               2);
     RecordSet block = f.db().select("select * from RVDET where NBVRT = ? and CHBL = 1", {f.nbvrt});
