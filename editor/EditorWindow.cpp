@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -233,7 +234,13 @@ void EditorWindow::buildLayout(bool trelmPanel)
     storeHead->addStretch();
     storeColumn->addLayout(storeHead);
     m_store = new PanelView(bottom);
-    connect(m_store, &PanelView::tileClicked, this, [this](qint64 key) { selectPiece(key, Area::Store); });
+    connect(m_store, &PanelView::tileClicked, this, [this](qint64 key) {
+        // With a part selected the whole store is the drop target.
+        if (m_selected)
+            storeClicked();
+        else
+            selectPiece(key, Area::Store);
+    });
     connect(m_store, &PanelView::backgroundClicked, this, &EditorWindow::storeClicked);
     storeColumn->addWidget(m_store);
     split->setStretchFactor(0, 3);
@@ -246,6 +253,10 @@ void EditorWindow::buildLayout(bool trelmPanel)
     statusBar()->addPermanentWidget(m_kf);
     statusBar()->addPermanentWidget(m_xy);
     statusBar()->addPermanentWidget(m_material, 1);
+    m_progress = new QProgressBar(statusBar());
+    m_progress->setMaximumWidth(200);
+    m_progress->setVisible(false);
+    statusBar()->addPermanentWidget(m_progress);
     if (trelmPanel)
         statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Трелм 3.0"), statusBar()));
 }
@@ -694,6 +705,9 @@ void EditorWindow::undo()
         return;
     m_s.undo();
     m_blockField->stateRestored();
+    m_fieldToggle->blockSignals(true);
+    m_fieldToggle->setChecked(m_s.blockState().fieldShown);
+    m_fieldToggle->blockSignals(false);
     recomputeShown();
     redrawAll();
 }
@@ -704,6 +718,9 @@ void EditorWindow::redo()
         return;
     m_s.redo();
     m_blockField->stateRestored();
+    m_fieldToggle->blockSignals(true);
+    m_fieldToggle->setChecked(m_s.blockState().fieldShown);
+    m_fieldToggle->blockSignals(false);
     recomputeShown();
     redrawAll();
 }
@@ -724,6 +741,13 @@ void EditorWindow::about()
                                      QStringLiteral("О программе"));
 }
 
+void EditorWindow::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (m_store && m_s.nbvrt() != 0)
+        redrawStore();   // the store's rows follow its width
+}
+
 void EditorWindow::contextMenuEvent(QContextMenuEvent* e)
 {
     updateCommands();
@@ -739,8 +763,14 @@ void EditorWindow::closeEvent(QCloseEvent* e)
     const Answer a = DialogService::current().question(QStringLiteral("Сохранить изменения?"));
     if (a == Answer::Yes) {
         try {
-            m_s.save();
+            m_progress->setVisible(true);
+            m_s.save([this](int done, int total) {
+                m_progress->setRange(0, total);
+                m_progress->setValue(done);
+            });
+            m_progress->setVisible(false);
         } catch (const DbError& err) {
+            m_progress->setVisible(false);
             DialogService::current().error(
                 QStringLiteral("Изменения не сохранены, вариант остался прежним.\n") + err.message());
             e->ignore();

@@ -12,6 +12,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QScrollArea;
 class QSlider;
 class QToolButton;
@@ -82,6 +83,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void buildActions();
@@ -119,6 +121,7 @@ private:
     QLabel* m_kf = nullptr;
     QLabel* m_xy = nullptr;
     QLabel* m_material = nullptr;
+    QProgressBar* m_progress = nullptr;   // the gauge of the save
 
     QToolButton* m_scaleButton = nullptr;
     QAction* m_panel1 = nullptr;
