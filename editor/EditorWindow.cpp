@@ -84,14 +84,8 @@ void EditorWindow::buildActions()
     m_move = new QAction(QStringLiteral("Переместить"), this);
     m_move->setCheckable(true);
     connect(m_move, &QAction::toggled, this, [this](bool on) {
-        const auto mode = on ? QGraphicsView::ScrollHandDrag : QGraphicsView::NoDrag;
-        m_panel[0]->setDragMode(mode);
-        m_panel[1]->setDragMode(mode);
-        if (!on)
-            statusBar()->showMessage(QStringLiteral("PNPx=%1 PNPy=%2")
-                                         .arg(-m_sheetArea->horizontalScrollBar()->value())
-                                         .arg(-m_sheetArea->verticalScrollBar()->value()),
-                                     5000);
+        m_panel[0]->setPanMode(on);
+        m_panel[1]->setPanMode(on);
     });
     auto* directions = new QActionGroup(this);
     m_along = new QAction(QStringLiteral("Продольный"), directions);
@@ -209,6 +203,17 @@ void EditorWindow::buildLayout(bool trelmPanel)
                 m_xy->setText(QStringLiteral("X=%1 Y=%2").arg(p.x()).arg(p.y()));
             });
         }
+        // "Переместить": dragging moves both sheets in the sheet area.
+        connect(m_panel[i], &PanelView::panBy, this, [this](QPoint d) {
+            m_sheetArea->horizontalScrollBar()->setValue(m_sheetArea->horizontalScrollBar()->value() - d.x());
+            m_sheetArea->verticalScrollBar()->setValue(m_sheetArea->verticalScrollBar()->value() - d.y());
+        });
+        connect(m_panel[i], &PanelView::panFinished, this, [this] {
+            statusBar()->showMessage(QStringLiteral("PNPx=%1 PNPy=%2")
+                                         .arg(-m_sheetArea->horizontalScrollBar()->value())
+                                         .arg(-m_sheetArea->verticalScrollBar()->value()),
+                                     5000);
+        });
         column->addWidget(m_panel[i], 0, Qt::AlignLeft | Qt::AlignTop);
         column->addStretch();
         sheetsRow->addLayout(column);

@@ -167,6 +167,12 @@ void PanelView::clickAt(QPoint p)
 
 void PanelView::mouseMoveEvent(QMouseEvent* e)
 {
+    if (m_panning) {
+        const QPoint now = e->globalPosition().toPoint();
+        emit panBy(now - m_panFrom);
+        m_panFrom = now;
+        return;
+    }
     QGraphicsView::mouseMoveEvent(e);
     if (dragMode() == QGraphicsView::NoDrag)
         hoverAt(mapToScene(e->position().toPoint()).toPoint());
@@ -174,11 +180,26 @@ void PanelView::mouseMoveEvent(QMouseEvent* e)
 
 void PanelView::mousePressEvent(QMouseEvent* e)
 {
+    if (m_pan && e->button() == Qt::LeftButton) {
+        m_panning = true;
+        m_panFrom = e->globalPosition().toPoint();
+        return;
+    }
     if (e->button() != Qt::LeftButton || dragMode() != QGraphicsView::NoDrag) {
         QGraphicsView::mousePressEvent(e);
         return;
     }
     clickAt(mapToScene(e->position().toPoint()).toPoint());
+}
+
+void PanelView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (m_panning) {
+        m_panning = false;
+        emit panFinished();
+        return;
+    }
+    QGraphicsView::mouseReleaseEvent(e);
 }
 
 void PanelView::leaveEvent(QEvent* e)

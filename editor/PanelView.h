@@ -55,6 +55,10 @@ public:
     QSize panelSize() const { return m_size; }
     bool hasTargets() const { return !m_targets.isEmpty(); }
 
+    // While on, dragging with the left button asks the owner to move the
+    // panels (panBy) instead of selecting; panFinished when released.
+    void setPanMode(bool on) { m_pan = on; viewport()->setCursor(on ? Qt::OpenHandCursor : m_backgroundCursor); }
+
     // For tests and the window: act as if clicked at a panel pixel.
     void clickAt(QPoint panelPixel);
     void hoverAt(QPoint panelPixel);
@@ -64,11 +68,14 @@ signals:
     void targetClicked(qint64 key, QPoint inTarget);
     void backgroundClicked();
     void pointerMoved(QPoint panelPixel);
+    void panBy(QPoint delta);
+    void panFinished();
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     int targetAt(QPoint p) const;
@@ -82,6 +89,9 @@ private:
     int m_hot = -1;
     bool m_hotAllowed = false;
     Qt::CursorShape m_backgroundCursor = Qt::ArrowCursor;
+    bool m_pan = false;
+    bool m_panning = false;
+    QPoint m_panFrom;
 };
 
 } // namespace sarnelo::editor
