@@ -526,6 +526,10 @@ std::optional<QPointF> EditorWindow::dropPosition(int panel, qint64 remnantKey, 
         const int pw = std::max(1, toPixels(part->w, k)), ph = std::max(1, toPixels(part->h, k));
         const QPoint o = freeOutline(inTarget.x(), inTarget.y(), pw, ph, rr.width(), rr.height());
         at = freePosition(remnant->rect(), k, o, rr.height(), ph);
+        // Whole pixels must not carry the part out of its remnant (and into
+        // the kerf of its neighbours).
+        at.setX(std::clamp(at.x(), remnant->x, std::max(remnant->x, remnant->x + remnant->w - part->w)));
+        at.setY(std::clamp(at.y(), remnant->y, std::max(remnant->y, remnant->y + remnant->h - part->h)));
         if (outline)
             *outline = QRect(rr.topLeft() + o, QSize(pw, ph));
     } else {

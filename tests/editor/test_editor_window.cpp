@@ -133,6 +133,21 @@ private slots:
         r.w->resetSelection();
     }
 
+    void freeDropStaysInsideItsRemnant()
+    {
+        // At 9 mm per pixel the outline at the far corner would reach 5 mm
+        // past the remnant; the part is kept inside it.
+        Road r;
+        const qint64 part = r.storePart();
+        r.w->toggleFreeMode();
+        r.w->selectPiece(part, EditorWindow::Area::Store);
+        const qint64 end = r.remnantAt(1, 614, 10);
+        const QRect target = r.w->targetOf(1, end);
+        r.w->dropOnTarget(1, end, QPoint(target.width() - 1, target.height() - 1));
+        QCOMPARE(r.s().piece(part)->x, 2790.0 - 300);
+        QCOMPARE(r.s().piece(part)->y, 10.0);
+    }
+
     void turnAndDeleteFromThePopUp()
     {
         Road r;
