@@ -440,7 +440,7 @@ bool Session::deletePiece(qint64 key)
     return true;
 }
 
-int Session::overlapCheck()
+int Session::overlapCheck(const std::function<void(int, int)>& progress)
 {
     struct Row {
         qint64 key;
@@ -453,7 +453,10 @@ int Session::overlapCheck()
         rows.append(Row{rs.i64("NBZDET"), int(std::lround(rs.d("NUMLST"))), rs.d("NUMD"), rs.d("XDET"), rs.d("YDET")});
     QVector<qint64> moved;
     QStringList messages;
+    int done = 0;
     for (const Row& r : rows) {
+        if (progress)
+            progress(++done, rows.size());
         if (moved.contains(r.key))
             continue;
         for (const Row& o : rows) {

@@ -136,7 +136,7 @@ public:
     // "Удалить": blanks only, after the question. True when deleted.
     bool deletePiece(qint64 key);
     // "Проверка наложения": returns the number of pieces sent to the store.
-    int overlapCheck();
+    int overlapCheck(const std::function<void(int, int)>& progress = {});
 
     // ------------------------------------------------------------ blocks
     const BlockState& blockState() const { return m_block; }

@@ -649,7 +649,13 @@ void EditorWindow::setDirection(Direction d)
 
 void EditorWindow::overlapCheck()
 {
-    if (m_s.overlapCheck() > 0) {
+    m_progress->setVisible(true);
+    const int moved = m_s.overlapCheck([this](int done, int total) {
+        m_progress->setRange(0, total);
+        m_progress->setValue(done);
+    });
+    m_progress->setVisible(false);
+    if (moved > 0) {
         recomputeShown();
         redrawAll();
     }
