@@ -292,10 +292,10 @@ PanelView* EditorWindow::viewOfPanel(int panel) const
     return panel == 3 ? m_blockField->view() : m_panel[panel - 1];
 }
 
-TileSpec EditorWindow::tileFor(const Piece& p, QRect rect) const
+TileLook EditorWindow::tileFor(const Piece& p, QRect rect) const
 {
     const Colours c = m_s.colours();
-    TileSpec t;
+    TileLook t;
     t.key = p.key;
     t.rect = rect;
     t.hint = pieceHint(p);
@@ -345,7 +345,7 @@ void EditorWindow::redrawSheet(int panel)
                               .arg(fmt::shortest(st.width))
                               .arg(num)});
     }
-    QVector<TileSpec> tiles;
+    QVector<TileLook> tiles;
     for (const Piece& p : m_s.pieces(num, m_s.remnantView()))
         tiles.append(tileFor(p, tileRect(p.x, p.y, p.w, p.h, k, size.height())));
     view->showContent(size, strips, tiles);
@@ -365,7 +365,7 @@ void EditorWindow::redrawStore()
     }
     const int width = std::max(200, m_store->viewport()->width() - 4);
     const QVector<QPoint> at = storeLayout(sizes, width);
-    QVector<TileSpec> tiles;
+    QVector<TileLook> tiles;
     m_storeRects.clear();
     int w = width, h = std::max(10, m_store->viewport()->height() - 4);
     for (int i = 0; i < pieces.size(); ++i) {
@@ -413,15 +413,15 @@ void EditorWindow::showTargets()
         const int num = sheetOfPanel(panel);
         if (num == 0)
             continue;
-        QVector<TargetSpec> specs;
+        QVector<TargetLook> looks;
         const int height = viewOfPanel(panel)->panelSize().height();
         for (const Piece& p : m_s.pieces(num, true)) {
             if (!p.isRemnant())
                 continue;
             m_targets[panel - 1].append(p);
-            specs.append({p.key, tileRect(p.x, p.y, p.w, p.h, m_scale, height), pieceHint(p)});
+            looks.append({p.key, tileRect(p.x, p.y, p.w, p.h, m_scale, height), pieceHint(p)});
         }
-        viewOfPanel(panel)->showTargets(specs);
+        viewOfPanel(panel)->showTargets(looks);
     }
 }
 

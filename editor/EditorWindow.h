@@ -98,7 +98,7 @@ private:
     std::optional<QPointF> dropPosition(int panel, qint64 remnantKey, QPoint inTarget, QRect* outline) const;
     int sheetOfPanel(int panel) const;
     PanelView* viewOfPanel(int panel) const;
-    TileSpec tileFor(const Piece& p, QRect rect) const;
+    TileLook tileFor(const Piece& p, QRect rect) const;
 
     Session& m_s;
     int m_scale = 9;

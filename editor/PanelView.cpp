@@ -21,7 +21,7 @@ PanelView::PanelView(QWidget* parent) : QGraphicsView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void PanelView::showContent(QSize size, const QVector<QPair<QRect, QString>>& strips, const QVector<TileSpec>& tiles,
+void PanelView::showContent(QSize size, const QVector<QPair<QRect, QString>>& strips, const QVector<TileLook>& tiles,
                             const QColor& background)
 {
     m_targets.clear();
@@ -38,7 +38,7 @@ void PanelView::showContent(QSize size, const QVector<QPair<QRect, QString>>& st
         s->setToolTip(hint);
         s->setZValue(-1);
     }
-    for (const TileSpec& t : tiles) {
+    for (const TileLook& t : tiles) {
         auto* item = m_scene.addRect(QRectF(t.rect).adjusted(0, 0, -1, -1), QPen(Qt::black),
                                      t.selected ? QColor(Qt::magenta) : t.fill);
         item->setData(kTileKey, t.key);
@@ -57,11 +57,11 @@ void PanelView::showContent(QSize size, const QVector<QPair<QRect, QString>>& st
     setMinimumSize(0, 0);
 }
 
-void PanelView::showTargets(const QVector<TargetSpec>& targets)
+void PanelView::showTargets(const QVector<TargetLook>& targets)
 {
     clearTargets();
     m_targets = targets;
-    for (const TargetSpec& t : targets) {
+    for (const TargetLook& t : targets) {
         auto* item = m_scene.addRect(QRectF(t.rect).adjusted(0, 0, -1, -1), QPen(QColor(0, 120, 0), 1),
                                      QColor(0, 200, 0, 60));
         item->setToolTip(t.hint);

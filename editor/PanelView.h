@@ -12,7 +12,7 @@ class QGraphicsRectItem;
 
 namespace sarnelo::editor {
 
-struct TileSpec {
+struct TileLook {
     qint64 key = 0;
     QRect rect;              // pixels, in the panel
     QColor fill, text;
@@ -20,7 +20,7 @@ struct TileSpec {
     bool selected = false;
 };
 
-struct TargetSpec {
+struct TargetLook {
     qint64 key = 0;          // the remnant row
     QRect rect;              // pixels, in the panel
     QString hint;
@@ -39,9 +39,9 @@ public:
 
     // Replaces everything shown: the panel's size in pixels, strip outlines
     // with their hints, and the tiles.
-    void showContent(QSize size, const QVector<QPair<QRect, QString>>& strips, const QVector<TileSpec>& tiles,
+    void showContent(QSize size, const QVector<QPair<QRect, QString>>& strips, const QVector<TileLook>& tiles,
                      const QColor& background = Qt::white);
-    void showTargets(const QVector<TargetSpec>& targets);
+    void showTargets(const QVector<TargetLook>& targets);
     void clearTargets();
     // Asked while the pointer moves over a target (position relative to the
     // target's upper left corner).
@@ -83,7 +83,7 @@ private:
 
     QGraphicsScene m_scene;
     QSize m_size;
-    QVector<TargetSpec> m_targets;
+    QVector<TargetLook> m_targets;
     QVector<QGraphicsRectItem*> m_targetItems;
     QGraphicsRectItem* m_outline = nullptr;
     int m_hot = -1;
