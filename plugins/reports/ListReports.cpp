@@ -253,11 +253,12 @@ Report layoutStock(const StockList& list, const QDateTime& printed)
     ListBuilder b(list.title, printed);
     for (const auto& g : list.groups) {
         b.add(groupBand(g.kind), true);
-        b.add(headBand(cols), true);
+        b.addHead(headBand(cols));
         for (const StockRow& r : g.rows)
             b.add(rowBand(cols, {r.lo, r.nls, r.numcell, oneDecimal(r.g1), oneDecimal(r.g2), QString::number(r.cnt),
                                  r.prim},
                           0, true));
+        b.endTable();
         b.gap(8);
     }
     return b.finish();
@@ -274,10 +275,11 @@ Report layoutParts(const PartsList& list, const QDateTime& printed)
     ListBuilder b(list.title, printed);
     for (const auto& g : list.groups) {
         b.add(groupBand(g.kind), true);
-        b.add(headBand(cols), true);
+        b.addHead(headBand(cols));
         for (const PartRow& r : g.rows)
             b.add(rowBand(cols, {upTo(r.np, 3), r.custnum, oneDecimal(r.g1), oneDecimal(r.g2), QString::number(r.cnt),
                                  r.prim}));
+        b.endTable();
         b.gap(8);
     }
     return b.finish();
@@ -444,11 +446,15 @@ Report layoutSheets(const SheetsReport& r, const QDateTime& printed)
                                  QStringLiteral("Детали размещенные на листе № ") + QString::number(e.num), kBold)},
                            false),
                   true);
-            b.add(headBand(cols), !e.pieces.isEmpty());
+            if (e.pieces.isEmpty())
+                b.add(headBand(cols));
+            else
+                b.addHead(headBand(cols));
             for (const Piece& p : e.pieces)
                 b.add(rowBand(cols, {oneDecimal(p.numd), upTo(p.np, 3), p.nz, oneDecimal(p.g1det), oneDecimal(p.g2det),
                                      p.prim}));
-            b.gap(8);
+            b.endTable();
+        b.gap(8);
         }
         b.gap(6);
     }
@@ -467,10 +473,11 @@ Report layoutUnplaced(const UnplacedReport& r, const QDateTime& printed)
     ListBuilder b(r.title, printed);
     for (const SectionUnplaced& u : r.sections) {
         b.add(groupBand(u.section.kind), true);
-        b.add(headBand(cols), true);
+        b.addHead(headBand(cols));
         for (const Piece& p : u.pieces)
             b.add(rowBand(cols, {upTo(p.np, 3), p.nz, oneDecimal(p.g1det), oneDecimal(p.g2det), QString::number(p.cnt),
                                  p.prim}));
+        b.endTable();
         b.gap(8);
     }
     return b.finish();
@@ -495,11 +502,15 @@ Report layoutOrders(const OrdersReport& r, const QDateTime& printed)
         head << text(w * 0.66, 0, w * 0.33, 24,
                      QStringLiteral("Площадь деталей ") + twoDecimals(o.area) + QStringLiteral(" кв.м."));
         b.add(textBand(24, head, true), true);
-        b.add(headBand(cols), !o.pieces.isEmpty());
+        if (o.pieces.isEmpty())
+            b.add(headBand(cols));
+        else
+            b.addHead(headBand(cols));
         for (const Piece& p : o.pieces)
             b.add(rowBand(cols, {upTo(p.np, 3), oneDecimal(p.numlst), oneDecimal(p.g1det), oneDecimal(p.g2det),
                                  p.tmat + QLatin1Char(' ') + p.mat + QLatin1Char(' ') + oneDecimal(p.g3lst),
                                  QString::number(p.cnt), p.prim}));
+        b.endTable();
         b.gap(8);
     }
     return b.finish();

@@ -114,7 +114,7 @@ void ListBuilder::newPage()
     Page page;
     const double w = pageWidth();
     constexpr double dateWidth = 120;
-    page.items << text(0, 0, w - dateWidth, kTitleHeight - 6, m_title, TextStyle{14, true, true}, kLeftCenter);
+    page.items << text(0, 0, w - dateWidth, kTitleHeight - 6, m_title, TextStyle{14, true, true, true}, kLeftCenter);
     page.items << text(w - dateWidth, 0, dateWidth, kTitleHeight - 6,
                        m_printed.toString(QStringLiteral("dd.MM.yyyy  hh:mm")), TextStyle{11}, 0x0002 | 0x0080);
     Item rule = frame(0, kTitleHeight - 4, w, 0);
@@ -150,11 +150,27 @@ void ListBuilder::add(const Band& band, bool keepWithNext)
     const double bottom = pageHeight() - kFooterHeight;
     // Heads stay with their first line: the whole group moves when it does
     // not fit, unless it would not fit an empty page either.
-    if (m_y + total > bottom && m_y > kTitleHeight + 4 && total <= bottom - kTitleHeight - 4)
+    if (m_y + total > bottom && m_y > kTitleHeight + 4 && total <= bottom - kTitleHeight - 4) {
         newPage();
+        if (m_head.height > 0 && !m_headHeld)
+            place(m_head);
+    }
     for (const Band& b : m_held)
         place(b);
     m_held.clear();
+    m_headHeld = false;
+}
+
+void ListBuilder::addHead(const Band& head)
+{
+    m_head = head;
+    m_headHeld = true;
+    add(head, true);
+}
+
+void ListBuilder::endTable()
+{
+    m_head = Band{};
 }
 
 void ListBuilder::gap(double height)

@@ -27,6 +27,7 @@ struct TextStyle {
     int size = 11;              // pixel size in report units (11 = 8.25 pt)
     bool bold = false;
     bool italic = false;
+    bool shrinkToFit = false;   // a smaller font when the text is wider than its box
 };
 
 struct Item {
@@ -98,6 +99,10 @@ class ListBuilder {
 public:
     ListBuilder(QString title, QDateTime printed);
     void add(const Band& band, bool keepWithNext = false);
+    // The column heads of a table: kept with its first line, and repeated
+    // at the top of a page the table continues on, until endTable().
+    void addHead(const Band& head);
+    void endTable();
     void gap(double height);
     Report finish();
 
@@ -113,6 +118,8 @@ private:
     Report m_report;
     double m_y = 0;
     QVector<Band> m_held;       // kept with the next band
+    Band m_head;                // of the table being laid out (height 0: none)
+    bool m_headHeld = false;
 };
 
 // ------------------------------------------------------------ numbers

@@ -4,6 +4,7 @@
 #include "ReportPages.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace sarnelo::reports {
@@ -30,6 +31,10 @@ void paintReportPage(QPainter& p, const Page& page)
             f.setPixelSize(i.style.size);
             f.setBold(i.style.bold);
             f.setItalic(i.style.italic);
+            if (i.style.shrinkToFit) {
+                while (f.pixelSize() > 7 && QFontMetricsF(f).horizontalAdvance(i.text) > i.rect.width())
+                    f.setPixelSize(f.pixelSize() - 1);
+            }
             p.setFont(f);
             p.setPen(Qt::black);
             p.drawText(i.rect, i.align, i.text);

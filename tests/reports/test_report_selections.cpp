@@ -201,3 +201,25 @@ TEST(VariantReports, AVariantIdBelowOneGivesItsMessage)
     }
     EXPECT_EQ(chooseVariantMessage(), "Для получения отчета необходимо выбрать  вариант !");
 }
+
+TEST(ListPages, ALongTableContinuesUnderItsHeadsOnTheNextPage)
+{
+    PartsList list;
+    list.title = QStringLiteral("Основной список исходных деталей ");
+    Group<PartRow> g{Kind{QStringLiteral("ЛДСП"), QStringLiteral("Белый"), 16}, {}};
+    for (int i = 1; i <= 80; ++i)
+        g.rows << PartRow{double(i), QStringLiteral("К-1"), QString(), 600, 400, 1};
+    list.groups << g;
+    const Report r = layoutParts(list, kPrinted);
+    ASSERT_EQ(r.pages.size(), 2);
+    const QStringList second = r.pages[1].texts();
+    EXPECT_EQ(second.first(), list.title);
+    EXPECT_TRUE(second.contains("Деталь №"));
+    EXPECT_TRUE(second.contains("80"));
+    EXPECT_TRUE(second.contains("Страница 2"));
+    EXPECT_FALSE(second.contains("ЛДСП   Белый   16 (мм.)"));   // the group band only once
+    // Every item lies inside the page's printable area.
+    for (const Page& p : r.pages)
+        for (const Item& i : p.items)
+            EXPECT_LE(i.rect.bottom(), ListBuilder::pageHeight() + 0.01);
+}
