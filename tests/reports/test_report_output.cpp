@@ -307,6 +307,8 @@ TEST(OtchetnikPlugin, EntriesOpenTheirDialogs)
     ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
     for (const char* entry : {"ShowFmPrintIsx", "ShowFmPrintVar", "ShowFmPrintKrBlok"})
         EXPECT_NE(lib.resolve(entry), nullptr) << entry;
+    // The shared code linked into it stays inside it.
+    EXPECT_EQ(lib.resolve("_ZN7sarnelo7reports10oneDecimalEd"), nullptr);
     lib.unload();
 
     test::ReportFixture f;
