@@ -2,6 +2,7 @@
 #include "CadCommands.h"
 #include "ImportCommands.h"
 #include "PrintCommands.h"
+#include "ReportCommands.h"
 
 #include "cutting/Archive.h"
 #include "cutting/CuttingRun.h"
@@ -47,6 +48,9 @@ const char* kUsage =
     "  demo [DIR]                           сарнело демонстрационной базы (по умолчанию в каталоге программы)\n"
     "  print-maps DIR --variant NAME [--section TMAT;MAT;G3] [--style 1|2|3|4|blocks] --pdf FILE\n"
     "                                       карты раскроя варианта в файл PDF (стиль по умолчанию из настроек)\n"
+    "  report DIR KIND [--variant NAME] [--section TMAT;MAT;G3] [--list 0|1] [--status 0|1|2]\n"
+    "      [--order CUSTNUM] --pdf FILE      отчет в файл PDF; KIND: stock, parts, sheets, sheets-all, unplaced,\n"
+    "                                       unplaced-all, cards1, cards2, cards6, remnant-cards, orders, labels\n"
     "  import-cad DIR FILE [--replace yes|no]   загрузить детали из файла TRELMRAS.DBF (файл удаляется)\n"
     "  cells DIR auto|clear|rebind          подобрать ячейки остаткам, очистить все ячейки, привязать остатки\n";
 
@@ -369,6 +373,7 @@ const QVector<std::pair<QString, Command>>& commands()
                  throw BadUsage{e.message};
              }
          }},
+        {QStringLiteral("report"), [](Context& c) { return reportCommand(c.args, c.out, c.err); }},
         {QStringLiteral("import-cad"), [](Context& c) { return importCadCommand(c.args, c.out, c.err); }},
         {QStringLiteral("cells"), [](Context& c) { return cellsCommand(c.args, c.out, c.err); }},
     };

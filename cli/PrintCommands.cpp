@@ -14,7 +14,7 @@ namespace sarnelo::cli {
 
 bool needsPages(const QString& command)
 {
-    return command == QLatin1String("print-maps");
+    return command == QLatin1String("print-maps") || command == QLatin1String("report");
 }
 
 namespace {

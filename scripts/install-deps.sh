@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev googletest
   xvfb xauth fonts-dejavu-core
   poppler-utils
+  zbar-tools
 )
 
 missing=()

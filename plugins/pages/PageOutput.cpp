@@ -1,6 +1,11 @@
 #include "PageOutput.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QToolBar>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -9,6 +14,7 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include "common/DialogService.h"
 #include "common/Translation.h"
 
 #include <memory>
@@ -19,6 +25,13 @@ QPageLayout a4Landscape(double marginMm)
 {
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                        QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
+}
+
+QPageLayout a4Portrait(double marginMm)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter,
+                       QMarginsF(0, 0, 0, 0));
 }
 
 bool paintPages(const PageDocument& doc, QPagedPaintDevice& device, int first, int last)
@@ -94,6 +107,56 @@ void showPreview(const PageDocument& doc, const QString& title, QWidget* parent)
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&doc](QPrinter* p) { printPages(doc, *p); });
     // As large as the screen, also where no window manager maximises it.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        preview.setGeometry(screen->availableGeometry());
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    preview.exec();
+    if (translator)
+        QCoreApplication::removeTranslator(translator.get());
+}
+
+void showCheckedPreview(const PageDocument& doc, const QString& title, const QString& noPrinterMessage,
+                        QWidget* parent)
+{
+    const std::unique_ptr<QTranslator> translator = russianQt();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(doc.pageLayout());
+    printer.setDocName(title);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(title);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&doc](QPrinter* p) { printPages(doc, *p); });
+    // The print button asks for the default printer first; the preview's
+    // own handler is replaced by one that does.
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : preview.findChildren<QAction*>()) {
+        if (action->text() != printText)
+            continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(action, &QAction::triggered, &preview, [&]() {
+            if (QPrinterInfo::defaultPrinter().isNull()) {
+                DialogService::current().message(noPrinterMessage);
+                return;
+            }
+            QPrintDialog dialog(&printer, &preview);
+            if (dialog.exec() == QDialog::Accepted)
+                printPages(doc, printer);
+        });
+    }
+    if (QToolBar* bar = preview.findChild<QToolBar*>()) {
+        QAction* pdf = bar->addAction(QStringLiteral("Сохранить в PDF"));
+        pdf->setObjectName(QStringLiteral("savePdf"));
+        QObject::connect(pdf, &QAction::triggered, &preview, [&]() {
+            const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Сохранить в PDF"),
+                                                              title + QStringLiteral(".pdf"),
+                                                              QStringLiteral("PDF (*.pdf)"));
+            if (path.isEmpty())
+                return;
+            QString error;
+            if (!writePdf(doc, path, &error))
+                DialogService::current().error(error);
+        });
+    }
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         preview.setGeometry(screen->availableGeometry());
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);

@@ -20,6 +20,9 @@ inline constexpr double kUnitsPerInch = 96.0;
 
 // A4 landscape with equal margins (millimetres).
 QPageLayout a4Landscape(double marginMm = 10);
+// A4 portrait with equal margins (millimetres); 0 for sheets of cards and
+// labels placed from the paper's own edge.
+QPageLayout a4Portrait(double marginMm = 10);
 
 class PageDocument {
 public:
@@ -44,5 +47,12 @@ void printPages(const PageDocument& doc, QPrinter& printer);
 
 // Shows the pages in the print preview, modal, until the user closes it.
 void showPreview(const PageDocument& doc, const QString& title, QWidget* parent = nullptr);
+
+// The preview of the reports: as showPreview, with a "Сохранить в PDF" button
+// in its tool bar, and printing guarded: when no default printer is set up,
+// the print button shows noPrinterMessage (through the dialog service)
+// instead of the print dialog. The preview and the PDF need no printer.
+void showCheckedPreview(const PageDocument& doc, const QString& title, const QString& noPrinterMessage,
+                        QWidget* parent = nullptr);
 
 } // namespace sarnelo::pages

@@ -1,0 +1,98 @@
+// The plug-in Otchetnik: the source-data lists of the main window, the
+// documents and technology cards of a variant, and the (empty) block reports.
+// Each entry opens the database of the folder it is given and shows its
+// dialog modally until the user closes it; every entry returns 0 and lets no
+// exception out.
+
+#include "ReportDialogs.h"
+#include "common/DialogService.h"
+#include "common/Files.h"
+#include "common/gui/MessageBoxDialogService.h"
+#include "database/Connection.h"
+#include "plugins/PluginEntry.h"
+
+#include <QApplication>
+
+#include <atomic>
+#include <type_traits>
+
+namespace sarnelo::reports {
+namespace {
+
+QString connectionName()
+{
+    static std::atomic<int> serial{0};
+    return QStringLiteral("Otchetnik-%1").arg(++serial);
+}
+
+QString textArg(const char* s)
+{
+    return QString::fromUtf8(s ? s : "");
+}
+
+// Opens the database, shows the dialog made by `make`, closes the database.
+template <typename Make>
+int runDialog(const char* dbDir, Make make) noexcept
+{
+    try {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!app)
+            return 0;   // a dialog needs a windowed host
+        MessageBoxDialogService boxes(QApplication::activeWindow());
+        ScopedDialogService scope(boxes);
+        try {
+            Database db = connectDatabase(files::withSeparator(textArg(dbDir)), connectionName());
+            {
+                const std::unique_ptr<ReportDialog> dialog = make(db, QApplication::activeWindow());
+                dialog->exec();
+            }
+            db.close();
+        } catch (const DbError& e) {
+            DialogService::current().error(e.message());
+        } catch (const std::exception& e) {
+            DialogService::current().error(QString::fromLocal8Bit(e.what()));
+        }
+    } catch (...) {
+        // Nothing may cross into the host.
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace sarnelo::reports
+
+using namespace sarnelo;
+using namespace sarnelo::reports;
+
+extern "C" {
+
+SARNELO_PLUGIN_EXPORT int ShowFmPrintIsx(const char* dbDir, const char* tmat, const char* mat, const char* thickness,
+                                         const char* order, int list, int status, int)
+{
+    SourceFilters f;
+    f.tmat = textArg(tmat);
+    f.mat = textArg(mat);
+    f.thickness = textArg(thickness);
+    f.order = textArg(order);
+    f.list = list;
+    f.status = status;
+    return runDialog(dbDir, [&](const Database& db, QWidget* parent) { return sourceDialog(db, f, parent); });
+}
+
+SARNELO_PLUGIN_EXPORT int ShowFmPrintVar(const char* dbDir, const char*, int nbvr, int nbvrt, int)
+{
+    return runDialog(dbDir,
+                     [&](const Database& db, QWidget* parent) { return variantDialog(db, nbvr, nbvrt, parent); });
+}
+
+SARNELO_PLUGIN_EXPORT int ShowFmPrintKrBlok(const char* dbDir, const char*, int, int, int)
+{
+    // The block reports have no report yet: the dialog with its inert button.
+    return runDialog(dbDir, [](const Database&, QWidget* parent) { return blockDialog(parent); });
+}
+
+} // extern "C"
+
+// The entries have the shapes the main program calls.
+static_assert(std::is_same_v<decltype(&ShowFmPrintVar), SarneloVariantEntry>);
+static_assert(std::is_same_v<decltype(&ShowFmPrintKrBlok), SarneloVariantEntry>);

@@ -1,0 +1,156 @@
+#pragma once
+// The pages of the reports, without painting and without windows: every page
+// is a list of framed boxes, filled boxes and texts at their places, in
+// report units of 1/96 inch from the top left of the area inside the page's
+// margins. The list reports flow their bands down A4 portrait pages under a
+// title band and above a page footer; the cards and labels place their items
+// on the paper themselves.
+
+#include "plugins/pages/PageOutput.h"
+
+#include <QDateTime>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <stdexcept>
+
+namespace sarnelo::reports {
+
+// Report units per millimetre.
+inline constexpr double kUnitsPerMm = pages::kUnitsPerInch / 25.4;
+inline constexpr double mm(double v) { return v * kUnitsPerMm; }
+
+struct TextStyle {
+    int size = 11;              // pixel size in report units (11 = 8.25 pt)
+    bool bold = false;
+    bool italic = false;
+    bool shrinkToFit = false;   // a smaller font when the text is wider than its box
+};
+
+struct Item {
+    enum Kind { Text, Frame, Fill } kind = Text;
+    QRectF rect;
+    QString text;               // Text only
+    TextStyle style;            // Text only
+    int align = 0x0001 | 0x0080; // Qt::AlignLeft | Qt::AlignVCenter
+};
+
+struct Page {
+    QVector<Item> items;
+    // Every text of the page, one a line, in the order drawn: what a reader
+    // of the page finds on it.
+    QStringList texts() const;
+};
+
+struct Report {
+    QString title;
+    QPageLayout layout;
+    QVector<Page> pages;
+    QStringList texts() const;  // of all pages
+};
+
+// A report that cannot be made, with the message the user gets
+// ("Для получения отчета необходимо выбрать  вариант !").
+class ReportMessage : public std::runtime_error {
+public:
+    explicit ReportMessage(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// ------------------------------------------------------------ list bands
+
+// A band of a list report: items placed from its own top left, its height.
+struct Band {
+    double height = 0;
+    QVector<Item> items;
+};
+
+struct Column {
+    QString head;
+    double width = 0;           // report units
+    int align = 0x0001 | 0x0080;
+};
+
+inline constexpr double kRowHeight = 18;
+inline constexpr double kHeadHeight = 20;
+
+// Column heads: a framed box each, bold.
+Band headBand(const QVector<Column>& columns, double left = 0);
+// One table line: a framed box per column with its value. With smallFirst
+// the first value uses a smaller font (the stock status).
+Band rowBand(const QVector<Column>& columns, const QStringList& values, double left = 0, bool smallFirst = false);
+// A framed box holding texts at given offsets.
+Band textBand(double height, const QVector<Item>& texts, bool framed);
+Item text(double x, double y, double w, double h, const QString& s, TextStyle style = {}, int align = 0x0001 | 0x0080);
+Item frame(double x, double y, double w, double h);
+
+// Flows bands down A4 portrait pages with 10 mm margins: the title band
+// (the report title, bold italic, at the left; the date and time at the
+// right) at the top of every page, "Страница N" at the bottom. A band that
+// does not fit on the rest of a page starts the next one; a band marked
+// keepWithNext moves with the band after it.
+class ListBuilder {
+public:
+    ListBuilder(QString title, QDateTime printed);
+    void add(const Band& band, bool keepWithNext = false);
+    // The column heads of a table: kept with its first line, and repeated
+    // at the top of a page the table continues on, until endTable().
+    void addHead(const Band& head);
+    void endTable();
+    void gap(double height);
+    Report finish();
+
+    static double pageWidth();
+    static double pageHeight();
+
+private:
+    void newPage();
+    void place(const Band& band);
+
+    QString m_title;
+    QDateTime m_printed;
+    Report m_report;
+    double m_y = 0;
+    QVector<Band> m_held;       // kept with the next band
+    Band m_head;                // of the table being laid out (height 0: none)
+    bool m_headHeld = false;
+};
+
+// ------------------------------------------------------------ numbers
+
+// "#.#": at most one decimal, a zero prints empty.
+QString oneDecimal(double v);
+// "#.###" (part numbers), "#" (whole numbers): a zero prints empty.
+QString upTo(double v, int decimals);
+// "0.00".
+QString twoDecimals(double v);
+// "####.0": one decimal always.
+QString fixedOne(double v);
+// Calculation date "dd.mm.yy" and time "hh.nn".
+QString calcDate(const QDateTime& d);
+QString calcTime(const QDateTime& d);
+
+// ------------------------------------------------------------ output
+
+// A report for the page output (preview, printer, PDF).
+class ReportDocument : public pages::PageDocument {
+public:
+    explicit ReportDocument(Report report) : m_report(std::move(report)) {}
+    QPageLayout pageLayout() const override { return m_report.layout; }
+    int pageCount() const override { return qMax(1, int(m_report.pages.size())); }
+    void paintPage(QPainter& painter, int index) const override;
+    const Report& report() const { return m_report; }
+
+private:
+    Report m_report;
+};
+
+void paintReportPage(QPainter& painter, const Page& page);
+
+} // namespace sarnelo::reports
