@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev googletest
   xvfb xauth fonts-dejavu-core
   poppler-utils
+  python3-ezdxf mdbtools mdbtools-dev
 )
 
 missing=()
