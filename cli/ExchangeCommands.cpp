@@ -3,7 +3,9 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "database/Directories.h"
+#include "common/dbf/DbfTable.h"
 #include "plugins/exchange/ExchangeData.h"
+#include "plugins/exchange/Imports.h"
 #include "plugins/exchange/PartExports.h"
 #include "plugins/exchange/VariantExport.h"
 
@@ -120,6 +122,8 @@ const QList<std::pair<QString, PartFormat>>& partFormats()
     return f;
 }
 
+int importInvertorCommand(const Database& db, const QString& file, QTextStream& out);
+
 } // namespace
 
 int cmdExport(Context& c)
@@ -206,7 +210,37 @@ int cmdExport(Context& c)
 int cmdImport(Context& c)
 {
     const Options o = parse(c.args, "import");
-    throw BadUsage{QStringLiteral("import: неизвестный формат \"%1\"").arg(o.positional[1])};
+    const QString format = o.positional[1];
+    const QString file = o.positional[2];
+    CliDialogs dialogs(c.out, o.answer);
+    ScopedDialogService scope(dialogs);
+    Database db = openDb(o.positional[0]);
+    int n = 0;
+    if (format == QLatin1String("parts-txt")) {
+        n = importPartsTextFile(db, file);
+    } else if (format == QLatin1String("stock-txt")) {
+        n = importStockTextFile(db, file);
+    } else if (format == QLatin1String("reidet") || format == QLatin1String("reilst")) {
+        if (!QFileInfo(dbf::findTableFile(file)).isFile())
+            throw DbError(QStringLiteral("Не найден файл %1").arg(file));
+        const dbf::DbfTable table = dbf::DbfTable::open(file, dbf::DbfTable::Access::ReadOnly);
+        n = format == QLatin1String("reidet") ? importPartsDbf(db, table) : importStockDbf(db, table);
+    } else if (format == QLatin1String("invertor")) {
+        return importInvertorCommand(db, file, c.out);
+    } else {
+        throw BadUsage{QStringLiteral("import: неизвестный формат \"%1\"").arg(format)};
+    }
+    c.out << "Загружено записей: " << n << "\n";
+    return Success;
 }
+
+namespace {
+
+int importInvertorCommand(const Database&, const QString&, QTextStream&)
+{
+    throw DbError(QStringLiteral("Импорт из файла Инвертора не поддерживается"));
+}
+
+} // namespace
 
 } // namespace sarnelo::cli
