@@ -6,6 +6,7 @@
 #include "common/dbf/DbfTable.h"
 #include "plugins/exchange/ExchangeData.h"
 #include "plugins/exchange/Imports.h"
+#include "plugins/exchange/InvertorImport.h"
 #include "plugins/exchange/PartExports.h"
 #include "plugins/exchange/VariantExport.h"
 
@@ -236,9 +237,15 @@ int cmdImport(Context& c)
 
 namespace {
 
-int importInvertorCommand(const Database&, const QString&, QTextStream&)
+// The order number comes from the file's name, as when the file is chosen
+// in the dialog.
+int importInvertorCommand(const Database& db, const QString& file, QTextStream& out)
 {
-    throw DbError(QStringLiteral("Импорт из файла Инвертора не поддерживается"));
+    const QVector<InvertorRow> rows = readInvertorFile(file);
+    const QString order = invertorOrderNumber(file);
+    const int count = importInvertorRows(db, order, rows, [&out](const QString& line) { out << line << "\n"; });
+    DialogService::current().message(invertorResultMessage(count, order));
+    return count > 0 ? Success : Failure;
 }
 
 } // namespace

@@ -182,8 +182,11 @@ ArchiveOutcome exportVariantArchive(const Database& db, const ArchiveRequest& r,
 bool exportVariantStatistics(const Database& db, const QList<qint64>& sections, const QString& targetDir,
                              const QString& name, const QString& templateFolder, QString* written)
 {
-    // The name becomes a file name: the same characters are refused.
-    const QString bad = forbiddenNameCharacters(name);
+    // The name becomes a file name: characters no file name may hold are refused.
+    QString bad;
+    for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
+        if (name.contains(c))
+            bad += c;
     if (!bad.isEmpty()) {
         DialogService::current().message(forbiddenNameMessage(bad));
         return false;

@@ -19,7 +19,9 @@ public:
     ExchangeFixture();
     const Database& db() const { return m_db.db(); }
     QString dbDir() const { return m_db.dir(); }
-    QString templates() const { return m_templates.path() + QLatin1Char('/'); }
+    // A program folder of the test's own, with the templates in its DB_SYS.
+    QString progDir() const { return m_prog.path() + QLatin1Char('/'); }
+    QString templates() const { return progDir() + QStringLiteral("DB_SYS/"); }
     QString out(const QString& name) const { return m_out.path() + QLatin1Char('/') + name; }
     QString outDir() const { return m_out.path(); }
 
@@ -29,7 +31,7 @@ public:
 
 private:
     TestDb m_db;
-    QTemporaryDir m_templates;
+    QTemporaryDir m_prog;
     QTemporaryDir m_out;
 };
 
