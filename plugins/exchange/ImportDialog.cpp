@@ -61,12 +61,16 @@ ImportDialog::ImportDialog(const Database& db, const QString& progDir, QWidget* 
     QPushButton* p4 = nullptr;
     auto* partsText = addRow(pl, 0, QStringLiteral("Импорт деталей из TXT файла  (XName1.det)"), parts, &p1);
     auto* partsDbf = addRow(pl, 1, QStringLiteral("Импорт деталей из DBF файла  (Reidet.dbf)"), parts, &p2);
+    pl->setColumnStretch(0, 2);
+    pl->setColumnStretch(1, 1);
     layout->addWidget(parts);
 
     auto* stock = new QGroupBox(QStringLiteral("Импорт материалов"), this);
     auto* sl = new QGridLayout(stock);
     auto* stockText = addRow(sl, 0, QStringLiteral("Импорт материалов из TXT файла  (XName1.lst)"), stock, &p3);
     auto* stockDbf = addRow(sl, 1, QStringLiteral("Импорт материалов из DBF файла  (Reilst.dbf)"), stock, &p4);
+    sl->setColumnStretch(0, 2);
+    sl->setColumnStretch(1, 1);
     layout->addWidget(stock);
 
     layout->addWidget(new QLabel(m_templates, this));

@@ -4,13 +4,14 @@
 #include "common/UsageFlags.h"
 
 #include <QDate>
-#include <QFileInfo>
 
 namespace sarnelo::exchange {
 
 QString invertorOrderNumber(const QString& shownPath)
 {
-    QString name = QFileInfo(shownPath).fileName();
+    // Either separator may end the folder part: the path may come from Windows.
+    QString name = shownPath.mid(std::max(shownPath.lastIndexOf(QLatin1Char('/')),
+                                          shownPath.lastIndexOf(QLatin1Char('\\'))) + 1);
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.remove(dot, 4);
