@@ -2,6 +2,7 @@
 // entries loaded as the main program loads them.
 
 #include "ExchangeFixture.h"
+#include "JetFile.h"
 
 #include "cli/Cli.h"
 #include "common/DialogService.h"
@@ -179,6 +180,32 @@ TEST(ImportDialogTest, TextImportsAndInvertorPath)
     button(&d, "Импорт деталей из файла инвертора")->click();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(w.db().scalar("select count(*) from RDET where CUSTNUM = 'Заказ123'").toInt(), 1);
+}
+
+TEST(ImportDialogTest, InvertorFileImportKeepsTheDialogOpen)
+{
+    if (!invertorReaderAvailable())
+        GTEST_SKIP() << "built without libmdb (mdbtools-dev): scripts/install-deps.sh installs it";
+    ExchangeFixture w;
+    JetTable t{"Export_Trelm",
+               {"Поз_", "Обозначение", "Наименование", "Материал", "Толщ_", "Цвет", "Длина", "Ширина", "Кол_", "X1",
+                "X2", "Y1", "Y2", "Прим_"},
+               {{"7", "A", "Дверь", "МДФ", "19", "Серый", "700", "400", "1", "", "", "", "Нет такой", ""}}};
+    QFile f(w.out("Kitchen-2023-final.MDB"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jetFile(t));
+    f.close();
+    RecordingDialogService dialogs;
+    ScopedDialogService scope(dialogs);
+    ImportDialog d(w.db(), w.progDir());
+    d.useInvertorFile(w.out("Kitchen-2023-final.MDB"));
+    button(&d, "Импорт деталей из файла инвертора")->click();
+    EXPECT_EQ(dialogs.shown, QStringList{"Импорт деталей из файла Инвертора в Сарнело успешно завершен. Добавлено в "
+                                         "Сарнело 1 записей по заказу № Kitchen-20"});
+    EXPECT_EQ(d.logText(), "Импорт деталей по заказу № Kitchen-20\n \nИмпорт детали № 7 Дверь\nКромка по B [ Нет "
+                           "такой ] не учитывается Проверьте название и толщину в справочнике");
+    EXPECT_EQ(d.result(), 0); // still open
+    EXPECT_EQ(w.db().scalar("select G1 from RDET where CUSTNUM = 'Kitchen-20'").toDouble(), 700);
 }
 
 // The plug-in as the main program calls it: both entries open their dialog
