@@ -181,7 +181,7 @@ void ImportDialog::importStockDbf()
         {
             const dbf::DbfTable t = dbf::DbfTable::open(path, dbf::DbfTable::Access::ReadOnly);
             m_progress->setMaximum(std::max(1, t.recordCount()));
-            stored = exchange::importStockDbf(m_db, t);
+            stored = exchange::importStockDbf(m_db, t, [this](int done) { m_progress->setValue(done); });
             m_progress->setValue(m_progress->maximum());
         }
         if (stored > 0 && DialogService::current().question(stockDbfEmptyQuestion()) == Answer::Yes) {
@@ -194,7 +194,7 @@ void ImportDialog::importStockDbf()
 
 void ImportDialog::importPartsDbf_(const dbf::DbfTable& t)
 {
-    exchange::importPartsDbf(m_db, t);
+    exchange::importPartsDbf(m_db, t, [this](int done) { m_progress->setValue(done); });
     m_progress->setValue(m_progress->maximum());
 }
 

@@ -289,7 +289,7 @@ double dbfNumber(const dbf::DbfTable& t, int rec, const char* field)
 
 } // namespace
 
-int importPartsDbf(const Database& db, const dbf::DbfTable& table)
+int importPartsDbf(const Database& db, const dbf::DbfTable& table, const std::function<void(int)>& progress)
 {
     Transaction t(db);
     // First pass: the orders that already have parts, and their registration.
@@ -333,12 +333,14 @@ int importPartsDbf(const Database& db, const dbf::DbfTable& table)
         AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(), row.value(QStringLiteral("MAT")).toString(),
                    row.value(QStringLiteral("G3")).toDouble());
         ++n;
+        if (progress)
+            progress(rec + 1);
     }
     t.commit();
     return n;
 }
 
-int importStockDbf(const Database& db, const dbf::DbfTable& table)
+int importStockDbf(const Database& db, const dbf::DbfTable& table, const std::function<void(int)>& progress)
 {
     Transaction t(db);
     int n = 0;
@@ -362,6 +364,8 @@ int importStockDbf(const Database& db, const dbf::DbfTable& table)
         AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(), row.value(QStringLiteral("MAT")).toString(),
                    row.value(QStringLiteral("G3")).toDouble());
         ++n;
+        if (progress)
+            progress(rec + 1);
     }
     t.commit();
     return n;

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace sarnelo {
 class Database;
 namespace dbf {
@@ -37,8 +39,9 @@ int importStockTextFile(const Database& db, const QString& path);
 // The DBF parts (Reidet layout): per order that has parts, the question
 // whether to delete them (asked through the dialog service); then every
 // record appended. Returns the number of parts stored.
-int importPartsDbf(const Database& db, const dbf::DbfTable& table);
+// PROGRESS, when given, is told the number of records done after each one.
+int importPartsDbf(const Database& db, const dbf::DbfTable& table, const std::function<void(int)>& progress = {});
 // The DBF stock (Reilst layout). Returns the number of rows stored.
-int importStockDbf(const Database& db, const dbf::DbfTable& table);
+int importStockDbf(const Database& db, const dbf::DbfTable& table, const std::function<void(int)>& progress = {});
 
 } // namespace sarnelo::exchange
