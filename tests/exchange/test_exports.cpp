@@ -108,7 +108,7 @@ TEST(PartExports, Cutting200Records)
     header.replace(105, 49, QByteArray(49, ' '));
     EXPECT_EQ(rec(0), header);
 
-    // Part 1: sheet name and number of the stock row with its MAT, sizes,
+    // The first part: sheet name and number of the stock row with its MAT, sizes,
     // class 1 for ДВП, edges on B and D, colours of "10", "10a" and "3".
     const QByteArray r1 = rec(1);
     EXPECT_EQ(str(r1, 0), cp1251("Лист А"));
@@ -128,13 +128,13 @@ TEST(PartExports, Cutting200Records)
     EXPECT_EQ(str(r1, 104), cp1251("Фасад   №К-1"));
     EXPECT_EQ(r1[155], 0);
 
-    // Part 2: МДФ is neither type: the class of the record before (1);
+    // The second part: МДФ is neither type: the class of the record before (1);
     // no stock row of its material.
     const QByteArray r2 = rec(2);
     EXPECT_EQ(str(r2, 0), QByteArray("No Material"));
     EXPECT_EQ(i16(r2, 62), 0);
     EXPECT_EQ(r2[65], 1);
-    // Part 3: hinged doors: no material, number 0, class 1 though ДСП.
+    // The third part: hinged doors: no material, number 0, class 1 though ДСП.
     const QByteArray r3 = rec(3);
     EXPECT_EQ(str(r3, 0), QByteArray("No Material"));
     EXPECT_EQ(r3[65], 1);
@@ -499,7 +499,7 @@ TEST(VariantExports, DxfReadByEzdxf)
     first.first();
     const double x = first.d("XDET"), y = first.d("YDET"), gw = first.d("G1DET"), gh = first.d("G2DET");
     EXPECT_EQ(out[2], QStringLiteral("P ORDER_%1 1 %2,%3;%4,%3;%4,%5;%2,%5")
-                          .arg(first.str("NZ").replace('-', '-'))
+                          .arg(first.str("NZ"))
                           .arg(x)
                           .arg(y)
                           .arg(x + gw)
