@@ -1,5 +1,6 @@
 #include "Cli.h"
 #include "CadCommands.h"
+#include "ExchangeCommands.h"
 #include "ImportCommands.h"
 #include "PrintCommands.h"
 #include "ReportCommands.h"
@@ -52,7 +53,11 @@ const char* kUsage =
     "      [--order CUSTNUM] --pdf FILE      отчет в файл PDF; KIND: stock, parts, sheets, sheets-all, unplaced,\n"
     "                                       unplaced-all, cards1, cards2, cards6, remnant-cards, orders, labels\n"
     "  import-cad DIR FILE [--replace yes|no]   загрузить детали из файла TRELMRAS.DBF (файл удаляется)\n"
-    "  cells DIR auto|clear|rebind          подобрать ячейки остаткам, очистить все ячейки, привязать остатки\n";
+    "  cells DIR auto|clear|rebind          подобрать ячейки остаткам, очистить все ячейки, привязать остатки\n"
+    "  export DIR FORMAT FILE [--variant NAME] [--order N] [--tmat T] [--mat M] [--thickness G3] [--note 1|2|3]\n"
+    "      [--cell] [--prim]                 экспорт: cut194 cut200 astra bestcut reidet reilst reilstst\n"
+    "                                       variant (FILE = V<имя>.dbf) variant-stats (S<имя>.dbf) dxf (FILE = каталог) csv\n"
+    "  import DIR FORMAT FILE [--answer yes|no]   импорт: parts-txt stock-txt reidet reilst invertor\n";
 
 int cmdInitDb(Context& c)
 {
@@ -376,6 +381,8 @@ const QVector<std::pair<QString, Command>>& commands()
         {QStringLiteral("report"), [](Context& c) { return reportCommand(c.args, c.out, c.err); }},
         {QStringLiteral("import-cad"), [](Context& c) { return importCadCommand(c.args, c.out, c.err); }},
         {QStringLiteral("cells"), [](Context& c) { return cellsCommand(c.args, c.out, c.err); }},
+        {QStringLiteral("export"), cmdExport},
+        {QStringLiteral("import"), cmdImport},
     };
     return table;
 }

@@ -59,6 +59,80 @@ QList<FieldDef> cadMapFields()
     return f;
 }
 
+// Export templates: lengths in millimetres with two decimals, areas in square
+// metres with four, counts and keys whole; texts in the Windows code page.
+QList<FieldDef> raseiFields()
+{
+    QList<FieldDef> f;
+    const auto n = [&](const char* name, int w = 12, int d = 2) { f << FieldDef::numeric(QString::fromLatin1(name), w, d); };
+    const auto c = [&](const char* name, int w) { f << FieldDef::character(QString::fromLatin1(name), w); };
+    c("VRT", 30);
+    n("MTD", 3, 0);
+    for (const char* g : {"LKR", "LREZ", "NUMLST", "G1LST", "G2LST", "G3LST"})
+        n(g);
+    c("TMAT", 30);
+    c("MAT", 100);
+    c("NLS", 10);
+    n("NUMD");
+    c("NZ", 50);
+    n("NP");
+    for (const char* g : {"G1DET", "G2DET", "GP1", "GP2", "GPK1", "GPK2", "XDET", "YDET"})
+        n(g);
+    n("CNT", 6, 0);
+    for (const char* p : {"PRIM", "PAB", "PAC", "PAD", "PAE", "PFB", "PFC", "PFD", "PFE"})
+        c(p, 30);
+    for (const char* k : {"KB", "KC", "KD", "KE"})
+        n(k, 6, 2);
+    for (const char* k : {"KNB", "KNC", "KND", "KNE", "UTK"})
+        c(k, 30);
+    c("KODAK", 120);
+    n("ORN", 3, 0);
+    for (const char* k : {"NBDET", "NBVR", "NBVRT"})
+        n(k, 10, 0);
+    f << FieldDef::logical(QStringLiteral("CHBL"));
+    n("NBVBDET", 10, 0);
+    c("PRE", 50);
+    n("NBVDET", 10, 0);
+    for (const char* u : {"UPD", "NPD", "UROV", "RROV"})
+        n(u, 6, 0);
+    return f;
+}
+
+QList<FieldDef> raseistFields()
+{
+    QList<FieldDef> f = {FieldDef::character("VRT", 30), FieldDef::character("NLS", 10),
+                         FieldDef::character("TMAT", 30), FieldDef::character("MAT", 100),
+                         FieldDef::numeric("G3", 8, 2)};
+    for (const char* s : {"S1", "S2", "S3", "S4", "S5"})
+        f << FieldDef::numeric(QString::fromLatin1(s), 14, 4);
+    return f;
+}
+
+QList<FieldDef> reidetFields()
+{
+    QList<FieldDef> f = {FieldDef::character("CUSTNUM", 50), FieldDef::character("NP", 10)};
+    for (const char* g : {"G1", "G2", "GP1", "GP2", "GPK1", "GPK2", "GD1", "GD2"})
+        f << FieldDef::numeric(QString::fromLatin1(g), 12, 2);
+    f << FieldDef::character("MAT", 100) << FieldDef::character("TMAT", 30) << FieldDef::numeric("G3", 8, 2)
+      << FieldDef::numeric("CNT", 6, 0);
+    for (const char* p : {"PRIM", "PAB", "PAC", "PAD", "PAE", "PFB", "PFC", "PFD", "PFE"})
+        f << FieldDef::character(QString::fromLatin1(p), 30);
+    for (const char* k : {"KB", "KC", "KD", "KE"})
+        f << FieldDef::numeric(QString::fromLatin1(k), 6, 2);
+    for (const char* k : {"KNB", "KNC", "KND", "KNE", "UTK"})
+        f << FieldDef::character(QString::fromLatin1(k), 30);
+    f << FieldDef::character("KODAK", 120) << FieldDef::numeric("OV", 3, 0);
+    return f;
+}
+
+QList<FieldDef> reilstFields()
+{
+    return {FieldDef::character("NLS", 10), FieldDef::numeric("G1", 12, 2),  FieldDef::numeric("G2", 12, 2),
+            FieldDef::character("MAT", 100), FieldDef::character("TMAT", 30), FieldDef::numeric("G3", 8, 2),
+            FieldDef::numeric("CNT", 6, 0),  FieldDef::character("PRIM", 30), FieldDef::numeric("VID", 2, 0),
+            FieldDef::numeric("OV", 3, 0)};
+}
+
 QString tablePath(const QString& dataDir, const char* name)
 {
     return files::findNoCase(dataDir, QString::fromLatin1(name));
@@ -74,6 +148,23 @@ void createInterchangeTables(const QString& dataDir)
     for (const auto& [name, fields] : tables)
         if (!QFileInfo::exists(tablePath(dataDir, name)))
             DbfTable::create(dataDir + QString::fromLatin1(name), fields);
+    for (const char* name : {kRaseiTable, kRaseistTable, kReidetTable, kReilstTable})
+        if (!QFileInfo::exists(tablePath(dataDir, name)))
+            DbfTable::create(dataDir + QString::fromLatin1(name), exportTemplateFields(QString::fromLatin1(name)),
+                             dbf::CodePage::Cp1251);
+}
+
+QList<FieldDef> exportTemplateFields(const QString& name)
+{
+    if (name.compare(QLatin1String(kRaseiTable), Qt::CaseInsensitive) == 0)
+        return raseiFields();
+    if (name.compare(QLatin1String(kRaseistTable), Qt::CaseInsensitive) == 0)
+        return raseistFields();
+    if (name.compare(QLatin1String(kReidetTable), Qt::CaseInsensitive) == 0)
+        return reidetFields();
+    if (name.compare(QLatin1String(kReilstTable), Qt::CaseInsensitive) == 0)
+        return reilstFields();
+    throw DbError(QStringLiteral("Нет шаблона таблицы %1").arg(name));
 }
 
 void WriteCutIni(const QString& dataDir, double lkr, double lrez, int coefficient, double fill)

@@ -4,6 +4,8 @@
 // the result table) and the cutting-map table for the design program. All
 // live in the interchange folder DataDir.
 
+#include "common/dbf/DbfTable.h"
+
 #include <QString>
 
 namespace sarnelo {
@@ -17,7 +19,18 @@ inline constexpr const char* kResultTable = "CUT_RES.DBF";
 inline constexpr const char* kCadMapTable = "ras.DBF";
 inline constexpr const char* kCutIni = "Cut.ini";
 
-// Makes the installation's empty exchange tables in dataDir (those missing).
+// The export templates: empty tables whose layouts the other programs of the
+// workshop expect (the variant archive, statistics, parts and stock sheets).
+inline constexpr const char* kRaseiTable = "RASEI.DBF";
+inline constexpr const char* kRaseistTable = "Raseist.DBF";
+inline constexpr const char* kReidetTable = "Reidet.DBF";
+inline constexpr const char* kReilstTable = "Reilst.DBF";
+
+// The fields of an export template (one of the four names above), in order.
+QList<dbf::FieldDef> exportTemplateFields(const QString& name);
+
+// Makes the installation's empty exchange tables and export templates in
+// dataDir (those missing).
 void createInterchangeTables(const QString& dataDir);
 
 // The settings file: trim, kerf, optimisation coefficient and fill fraction,

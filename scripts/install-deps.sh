@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
   poppler-utils
   zbar-tools
+  python3-ezdxf mdbtools mdbtools-dev
 )
 
 missing=()
