@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "CadCommands.h"
 #include "ImportCommands.h"
+#include "LibraryCommands.h"
 #include "PrintCommands.h"
 
 #include "cutting/Archive.h"
@@ -48,7 +49,8 @@ const char* kUsage =
     "  print-maps DIR --variant NAME [--section TMAT;MAT;G3] [--style 1|2|3|4|blocks] --pdf FILE\n"
     "                                       карты раскроя варианта в файл PDF (стиль по умолчанию из настроек)\n"
     "  import-cad DIR FILE [--replace yes|no]   загрузить детали из файла TRELMRAS.DBF (файл удаляется)\n"
-    "  cells DIR auto|clear|rebind          подобрать ячейки остаткам, очистить все ячейки, привязать остатки\n";
+    "  cells DIR auto|clear|rebind          подобрать ячейки остаткам, очистить все ячейки, привязать остатки\n"
+    "  library DIR add-to-order ARTICLE QUANTITY ORDER   детали типового изделия (количество) в заказ\n";
 
 int cmdInitDb(Context& c)
 {
@@ -349,6 +351,7 @@ const QVector<std::pair<QString, Command>>& commands()
          }},
         {QStringLiteral("import-cad"), [](Context& c) { return importCadCommand(c.args, c.out, c.err); }},
         {QStringLiteral("cells"), [](Context& c) { return cellsCommand(c.args, c.out, c.err); }},
+        {QStringLiteral("library"), libraryCommand},
     };
     return table;
 }
