@@ -35,6 +35,7 @@ public:
     {
         m_bar->setRange(0, qMax(1, maximum));
         m_bar->setValue(0);
+        m_bar->show();
     }
     void restart(int maximum) override { begin({}, Animation::CopyFile, maximum); }
     void step() override
@@ -42,7 +43,11 @@ public:
         m_bar->setValue(m_bar->value() + 1);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    void end() override { m_bar->setValue(0); }
+    void end() override
+    {
+        m_bar->setValue(0);
+        m_bar->hide();
+    }
 
 private:
     QProgressBar* m_bar;
@@ -104,13 +109,17 @@ void LibraryWindow::buildUi()
     act(tools, "Отметить все", "markProducts", [this] { markProductsCommand(true); });
     act(tools, "Сброс", "clearProducts", [this] { markProductsCommand(false); });
     tools->addSeparator();
+    act(tools, "Выход", "exitLibrary", [this] { accept(); });
+    layout->addWidget(tools);
+    // The product commands in a row of their own, so that every one stays in sight.
+    tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("productTools"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     act(tools, "Добавить новое изделие", "addProduct", [this] { addProductCommand(); });
     act(tools, "Изменить параметры изделия", "editProduct", [this] { editProductCommand(); });
     act(tools, "Удалить изделие", "deleteProduct", [this] { deleteProductCommand(); });
     act(tools, "Заменить материалы деталей изделия", "replaceMaterials", [this] { replaceMaterialsCommand(); });
     act(tools, "Передать детали по изделиям в Сарнело ", "passToOrders", [this] { passToOrdersCommand(); });
-    tools->addSeparator();
-    act(tools, "Выход", "exitLibrary", [this] { accept(); });
     layout->addWidget(tools);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -183,6 +192,7 @@ void LibraryWindow::buildUi()
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(12);
     m_progress->setValue(0);
+    m_progress->hide();   // shown while products are passed into the orders
     layout->addWidget(m_progress);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { runGuarded([&] { reloadProducts(0); }); });
