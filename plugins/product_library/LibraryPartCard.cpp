@@ -175,6 +175,26 @@ void LibraryPartCard::buildUi()
     });
 }
 
+QWidget* LibraryPartCard::fieldWidget(int field) const
+{
+    switch (PartField(field)) {
+    case PartField::Number: return m_number;
+    case PartField::FinishedLength: return m_gd1;
+    case PartField::FinishedWidth: return m_gd2;
+    case PartField::AllowanceLength: return m_gp1;
+    case PartField::AllowanceWidth: return m_gp2;
+    case PartField::CurveLength: return m_gpk1;
+    case PartField::CurveWidth: return m_gpk2;
+    case PartField::Thickness: return m_g3;
+    case PartField::Count: return m_count;
+    case PartField::EdgeB: return m_edge[0];
+    case PartField::EdgeC: return m_edge[1];
+    case PartField::EdgeD: return m_edge[2];
+    case PartField::EdgeE: return m_edge[3];
+    default: return nullptr;
+    }
+}
+
 QLineEdit* LibraryPartCard::input(const QString& objectName) const { return findChild<QLineEdit*>(objectName); }
 
 void LibraryPartCard::gather()
@@ -358,6 +378,8 @@ bool LibraryPartCard::saveAndClose()
     LibraryPart part;
     if (const auto problem = inputsToPart(m_in, m_ex, &part)) {
         DialogService::current().message(problem->message);
+        if (QWidget* field = fieldWidget(problem->field))
+            field->setFocus();
         return false;
     }
     if (!runGuarded([&] { m_stored = saveLibraryPart(m_env.db, m_part, m_product, part); }))

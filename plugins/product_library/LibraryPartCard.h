@@ -59,6 +59,8 @@ private:
     void scatter();
     void recomputeBlank();
     void showKindPicture();
+    // The input a message about a field points at.
+    QWidget* fieldWidget(int field) const;
 
     CardEnvironment m_env;
     PartInputs m_in;

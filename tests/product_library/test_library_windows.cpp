@@ -10,10 +10,13 @@
 #include "plugins/product_library/LibraryKindsDirectory.h"
 #include "plugins/product_library/LibraryPartCard.h"
 #include "plugins/product_library/LibraryWindow.h"
+#include "main_window/Plugins.h"
+#include "main_window/cards/EdgesDirectory.h"
 #include "support/QtTestMain.h"
 #include "support/TestDb.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,5 +260,175 @@ private slots:
     }
 };
 SARNELO_TEST_CLASS(TestLibraryWindow);
+
+namespace {
+
+// Acts on the first visible top-level window with the title once it is
+// shown (polling, since the window is opened by code the test waits in).
+void whenShown(const QString& title, std::function<void(QWidget*)> act, int tries = 100)
+{
+    QTimer::singleShot(50, [title, act, tries] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle() == title) {
+                act(w);
+                return;
+            }
+        }
+        if (tries > 0)
+            whenShown(title, act, tries - 1);
+    });
+}
+
+// The first visible message box.
+void closeMessageBox(QStringList* texts, int tries = 100)
+{
+    QTimer::singleShot(50, [texts, tries] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                *texts << box->text();
+                box->accept();
+                return;
+            }
+        }
+        if (tries > 0)
+            closeMessageBox(texts, tries - 1);
+    });
+}
+
+LibraryPart plainPart(const char* tmat, double g3)
+{
+    LibraryPart p;
+    p.tmat = QString::fromUtf8(tmat);
+    p.mat = "Белый";
+    p.g3 = g3;
+    p.gd1 = p.g1 = 700;
+    p.gd2 = p.g2 = 500;
+    return p;
+}
+
+} // namespace
+
+class TestLibraryCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void replacePanelAsksAndReplacesByTypeAndThickness()
+    {
+        test::TestDb t;
+        const int product = saveProduct(t.db(), 0, {"А-1", "Тумба", 0});
+        saveLibraryPart(t.db(), 0, product, plainPart("ЛДСП", 16));
+        saveLibraryPart(t.db(), 0, product, plainPart("ЛДСП", 18));
+        ReplacePanel panel(envOf(t));
+        panel.activate(product, "Тумба", "А-1");
+        RecordingDialogService dialogs;
+        ScopedDialogService scope(dialogs);
+        QVERIFY(!panel.replace());   // no kind chosen yet
+        panel.setKind({"ЛДСП", "Дуб", "dub.jpg", 16});
+        dialogs.answers = {Answer::No};
+        QVERIFY(!panel.replace());
+        QCOMPARE(dialogs.shown.last(),
+                 QString("Заменить материал в деталях типовое изделия с названием Тумба Артикул А-1?    Поиск "
+                         "деталей для замены производиться по ТИПУ и ТОЛЩИНЕ материала."));
+        QCOMPARE(count(t.db(), "select count(*) from RIZDS where MAT='Дуб'"), 0);
+        QVERIFY(panel.replace());
+        QCOMPARE(count(t.db(), "select count(*) from RIZDS where MAT='Дуб' and G3=16"), 1);
+        QCOMPARE(count(t.db(), "select TIP from RGRPI where MAT='Белый' and G3=16"), 1);   // revised
+    }
+
+    void partCardChoosesEdgesKindsAndAllowances()
+    {
+        test::TestDb t;
+        t.db().exec("update RCNF set DeltaG1=5, DeltaG2=6, DeltaKG1=30, DeltaKG2=40");
+        t.db().exec("insert into RGRPI (TMAT, MAT, G3, TIP, PICFILE) values ('МДФ', 'Ваниль', 18, 1, '')");
+        const int product = saveProduct(t.db(), 0, {"А-1", "Тумба", 0});
+        LibraryPart p = plainPart("ЛДСП", 16);
+        p.edgeName[0] = "Старая кромка";
+        p.edge[0] = 0.8;
+        const int key = saveLibraryPart(t.db(), 0, product, p);
+        t.db().exec("delete from RKRM");
+        LibraryPartCard card(envOf(t));
+        card.activate(key, product);
+
+        std::array<bool, 4> asked{};
+        card.chooseEdge = [&asked](std::array<bool, 4>& sides) -> std::optional<EdgeChoice> {
+            asked = sides;
+            sides[1] = true;   // the user ticks side C as well
+            return EdgeChoice{"ПВХ 1", 1};
+        };
+        card.chooseEdgeFor(0);
+        QCOMPARE(asked, (std::array<bool, 4>{true, false, false, false}));
+        // The side's band is kept in the directory before the choice.
+        QCOMPARE(count(t.db(), "select count(*) from RKRM where KrmName='Старая кромка'"), 1);
+        QCOMPARE(card.inputs().edgeName[0], QString("ПВХ 1"));
+        QCOMPARE(card.inputs().edgeName[1], QString("ПВХ 1"));
+        QCOMPARE(card.inputs().edge[1], QString("1.00"));
+
+        card.chooseKind = [] { return std::optional<ReplacePanel::Kind>(ReplacePanel::Kind{"МДФ", "Ваниль", "", 18}); };
+        emit card.findChild<PictureBox*>()->clicked();
+        QCOMPARE(card.inputs().tmat, QString("МДФ"));
+        QCOMPARE(card.inputs().g3, QString("18"));
+
+        card.allowanceCommand(false, true);
+        card.allowanceCommand(true, true);
+        QCOMPARE(card.inputs().g1, QString("735.00"));
+        QCOMPARE(card.inputs().g2, QString("546.00"));
+        card.allowanceCommand(false, false);
+        QCOMPARE(card.inputs().g1, QString("730.00"));
+
+        RecordingDialogService dialogs;
+        ScopedDialogService scope(dialogs);
+        dialogs.answers = {Answer::No};
+        card.removeEdgesCommand();
+        QCOMPARE(dialogs.shown.last(), QString::fromUtf8(library::kRemoveEdgesQuestion));
+        QCOMPARE(card.inputs().edgeName[0], QString("ПВХ 1"));
+        card.removeEdgesCommand();   // "Да"
+        QCOMPARE(card.inputs().edgeName[0], QString());
+
+        QVERIFY(card.saveAndClose());
+        // The changed kind is registered, the old one is out of use.
+        QCOMPARE(count(t.db(), "select TIP from RGRPI where TMAT='МДФ'"), 0);
+        QCOMPARE(count(t.db(), "select TIP from RGRPI where TMAT='ЛДСП'"), 1);
+    }
+};
+SARNELO_TEST_CLASS(TestLibraryCommands);
+
+// The plug-in as the main program calls it.
+class TestLibraryEntries : public QObject {
+    Q_OBJECT
+private slots:
+    void showFmRLIBShowsTheWindowAndReturnsOne()
+    {
+        test::TestDb t(true);
+        bool seen = false;
+        whenShown("Библиотека типовых изделий", [&seen](QWidget* w) {
+            seen = w->findChild<QTableWidget*>("productsGrid")->rowCount() == 3;
+            static_cast<QDialog*>(w)->accept();
+        });
+        const std::optional<int> r = PluginCall(QStringLiteral(SARNELO_PLUGIN_DIR)).showFmRLIB(t.dir());
+        QCOMPARE(r, std::optional<int>(1));
+        QVERIFY(seen);
+    }
+
+    void showFmADDRLIBMakesAProductOfTheFilteredParts()
+    {
+        test::TestDb t(true);
+        const QString order = t.db().scalar("select CUSTNUM from RDET where OV=0 order by NBDET").toString();
+        const int expected = count(t.db(), "select count(*) from RDET where OV=0 and CUSTNUM=? and TMAT='ЛДСП'", {order});
+        QStringList messages;
+        whenShown("Типовое изделие", [&messages](QWidget* w) {
+            w->findChild<QLineEdit*>("article")->setText("Н-77");
+            w->findChild<QLineEdit*>("productName")->setText("Набор");
+            closeMessageBox(&messages);
+            w->findChild<QPushButton*>("saveProduct")->click();
+        });
+        const std::optional<int> r = PluginCall(QStringLiteral(SARNELO_PLUGIN_DIR))
+                                         .showFmADDRLIB(t.dir(), order, "ЛДСП", "Все", "Все", 1, 1, 0, 0, 0);
+        QCOMPARE(r, std::optional<int>(0));
+        QCOMPARE(messages, QStringList{"В библиотеку типовых изделий добавлено изделие Набор"});
+        QCOMPARE(count(t.db(), "select count(*) from RIZDS s join RIZD i on i.NBIZD=s.NBIZD where "
+                               "i.ARTICLE='Н-77' and i.NBGIZD=0"),
+                 expected);
+    }
+};
+SARNELO_TEST_CLASS(TestLibraryEntries);
 
 #include "test_library_windows.moc"
