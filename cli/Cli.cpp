@@ -2,6 +2,7 @@
 #include "CadCommands.h"
 #include "ExchangeCommands.h"
 #include "ImportCommands.h"
+#include "LibraryCommands.h"
 #include "PrintCommands.h"
 #include "ReportCommands.h"
 
@@ -57,7 +58,8 @@ const char* kUsage =
     "  export DIR FORMAT FILE [--variant NAME] [--order N] [--tmat T] [--mat M] [--thickness G3] [--note 1|2|3]\n"
     "      [--cell] [--prim]                 экспорт: cut194 cut200 astra bestcut reidet reilst reilstst\n"
     "                                       variant (FILE = V<имя>.dbf) variant-stats (S<имя>.dbf) dxf (FILE = каталог) csv\n"
-    "  import DIR FORMAT FILE [--answer yes|no]   импорт: parts-txt stock-txt reidet reilst invertor\n";
+    "  import DIR FORMAT FILE [--answer yes|no]   импорт: parts-txt stock-txt reidet reilst invertor\n"
+    "  library DIR add-to-order ARTICLE QUANTITY ORDER   детали типового изделия (количество) в заказ\n";
 
 int cmdInitDb(Context& c)
 {
@@ -383,6 +385,7 @@ const QVector<std::pair<QString, Command>>& commands()
         {QStringLiteral("cells"), [](Context& c) { return cellsCommand(c.args, c.out, c.err); }},
         {QStringLiteral("export"), cmdExport},
         {QStringLiteral("import"), cmdImport},
+        {QStringLiteral("library"), libraryCommand},
     };
     return table;
 }

@@ -144,6 +144,83 @@ const Part kParts[] = {
     {2, 20, "Фасад ресепшн", 980, 716, 2, 2, 0, "2222", "", "0000010Петли 35"},
 };
 
+// The demo library of typical products: two groups under the root and three
+// products whose parts use the demo kinds.
+struct LibraryPartRow {
+    int product;
+    int kind;
+    double np, gd1, gd2;
+    int cnt;
+    int custId;
+    const char* prim;
+    const char* edges;   // B C D E: '0' none, '1' thin, '2' thick
+};
+
+struct LibraryProduct {
+    const char* article;
+    const char* name;
+    int group;           // 1 or 2: the groups below
+};
+
+const char* const kLibraryGroups[] = {"Кухни", "Шкафы"};
+
+const LibraryProduct kLibraryProducts[] = {
+    {"ТН-600", "Тумба кухонная нижняя 600", 1},
+    {"ШН-800", "Шкаф кухонный навесной 800", 1},
+    {"СТ-800", "Стеллаж открытый 800", 2},
+};
+
+const LibraryPartRow kLibraryParts[] = {
+    {0, 0, 1, 820, 560, 2, 0, "Бок тумбы", "1000"},
+    {0, 0, 2, 568, 560, 1, 0, "Дно тумбы", "1000"},
+    {0, 0, 3, 568, 100, 2, 2, "Планка", "1000"},
+    {0, 1, 4, 716, 596, 1, 0, "Фасад тумбы", "2222"},
+    {0, 3, 5, 816, 596, 1, 2, "Задняя стенка", "0000"},
+    {1, 0, 1, 720, 300, 2, 0, "Бок шкафа", "1000"},
+    {1, 0, 2, 768, 300, 2, 1, "Крыша и дно", "1000"},
+    {1, 0, 3, 764, 280, 1, 1, "Полка", "1000"},
+    {1, 2, 4, 716, 396, 2, 0, "Фасад шкафа", "1111"},
+    {2, 1, 1, 1800, 300, 2, 0, "Бок стеллажа", "1000"},
+    {2, 1, 2, 768, 300, 5, 1, "Полка стеллажа", "1000"},
+};
+
+void fillDemoLibrary(const Database& db)
+{
+    const QString s = QStringLiteral("insert into RGIZD (GIZDNAME, KODB, KODF, LEV, SIPOR) values (?, ?, 0, 0, '')");
+    db.exec(s, {QStringLiteral("Общие группы"), 0});
+    const int root = db.scalar(QStringLiteral("select max(NBGIZD) from RGIZD")).toInt();
+    int groups[3] = {root, 0, 0};
+    for (int g = 0; g < 2; ++g) {
+        db.exec(s, {QString::fromUtf8(kLibraryGroups[g]), root});
+        groups[g + 1] = db.scalar(QStringLiteral("select max(NBGIZD) from RGIZD")).toInt();
+    }
+    int products[3] = {};
+    for (int p = 0; p < 3; ++p) {
+        const LibraryProduct& lp = kLibraryProducts[p];
+        db.exec(QStringLiteral("insert into RIZD (ARTICLE, NAMEIZD, KOL, NBGIZD, PICNAME, Ch) values (?, ?, 0, ?, '', 0)"),
+                {QString::fromUtf8(lp.article), QString::fromUtf8(lp.name), groups[lp.group]});
+        products[p] = db.scalar(QStringLiteral("select max(NBIZD) from RIZD")).toInt();
+    }
+    for (const LibraryPartRow& r : kLibraryParts) {
+        const Kind& k = kKinds[r.kind];
+        QVariantList v{products[r.product], r.np, r.gd1, r.gd2, r.gd1, r.gd2, QString::fromUtf8(k.tmat),
+                       QString::fromUtf8(k.mat), k.g3, r.cnt, r.custId, QString::fromUtf8(r.prim)};
+        for (int side = 0; side < 4; ++side) {
+            const char code = r.edges[side];
+            const bool none = code == '0' || !*k.edgeThin;
+            v << (none ? 0.0 : code == '2' ? k.thick : k.thin)
+              << (none ? QStringLiteral("") : QString::fromUtf8(code == '2' ? k.edgeThick : k.edgeThin));
+        }
+        db.exec(QStringLiteral("insert into RIZDS (NBIZD, NP, GD1, GD2, G1, G2, TMAT, MAT, G3, CNT, CUSTID, PRIM, "
+                               "KB, KNB, KC, KNC, KD, KND, KE, KNE, GP1, GP2, GPK1, GPK2, UTK, KODAK, Ch) values "
+                               "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, "
+                               "'0000000', '', 0)"),
+                v);
+    }
+    db.exec(QStringLiteral("insert into RGRPI (TMAT, MAT, G3, TIP, PICFILE) select distinct TMAT, MAT, G3, 0, '' "
+                           "from RIZDS"));
+}
+
 } // namespace
 
 void fillDemoData(const Database& db)
@@ -208,6 +285,7 @@ void fillDemoData(const Database& db)
         }
         insertPart(db, f);
     }
+    fillDemoLibrary(db);
     listChanged().clear();
     t.commit();
 }

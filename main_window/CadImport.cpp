@@ -18,45 +18,6 @@ namespace sarnelo {
 
 namespace {
 
-// A row of the exchange table; columns an older file lacks read as empty
-// text or 0.
-class CadRow {
-public:
-    CadRow(const dbf::DbfTable& table, int record) : m_table(table), m_record(record) {}
-
-    QString text(const char* column) const
-    {
-        const QString name = QString::fromLatin1(column);
-        if (!m_table.hasField(name))
-            return {};
-        return m_table.value(m_record, name).toString();
-    }
-    double number(const char* column) const
-    {
-        const QString name = QString::fromLatin1(column);
-        if (!m_table.hasField(name))
-            return 0;
-        return m_table.value(m_record, name).toDouble();
-    }
-    int whole(const char* column) const { return roundWhole(number(column)); }
-
-    static int roundWhole(double v) { return int(std::lround(v)); }
-
-private:
-    const dbf::DbfTable& m_table;
-    int m_record;
-};
-
-int grainOf(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t == QLatin1String("0"))
-        return 0;
-    if (t == QLatin1String("1"))
-        return 1;
-    return 2;
-}
-
 QString orientationText(int grain)
 {
     return grain == 0 ? QStringLiteral("В") : grain == 1 ? QStringLiteral("П") : QStringLiteral("=");
@@ -78,26 +39,6 @@ QString linearNote(const QString& pab, const QString& pac, double dbx)
     return note;
 }
 
-struct Allowances {
-    bool delta = false, deltaK = false;
-    double g1 = 0, g2 = 0, k1 = 0, k2 = 0;
-};
-
-Allowances readAllowances(const Database& db)
-{
-    Allowances a;
-    RecordSet cnf = db.select(QStringLiteral("select * from RCNF"));
-    if (cnf.isEmpty())
-        return a;
-    a.delta = cnf.b(QStringLiteral("ChDelta"));
-    a.deltaK = cnf.b(QStringLiteral("ChDeltaK"));
-    a.g1 = cnf.d(QStringLiteral("DeltaG1"));
-    a.g2 = cnf.d(QStringLiteral("DeltaG2"));
-    a.k1 = cnf.d(QStringLiteral("DeltaKG1"));
-    a.k2 = cnf.d(QStringLiteral("DeltaKG2"));
-    return a;
-}
-
 const char* const kGrooves[] = {"PAB", "PAC", "PAD", "PAE", "PFB", "PFC", "PFD", "PFE"};
 const char* const kSides[] = {"B", "C", "D", "E"};
 
@@ -107,7 +48,7 @@ struct BadPartNumber {
     QString text;
 };
 
-int appendPart(const Database& db, RecordSet& rs, const CadRow& row, const Allowances& allow, int* blockNumber)
+int appendPart(const Database& db, RecordSet& rs, const CadRow& row, const CadAllowances& allow, int* blockNumber)
 {
     bool ok = false;
     const QString npText = row.text("NP").trimmed();
@@ -115,29 +56,16 @@ int appendPart(const Database& db, RecordSet& rs, const CadRow& row, const Allow
     if (!ok)
         throw BadPartNumber{npText};
 
-    const int grain = grainOf(row.text("CUSTID"));
+    const int grain = cadGrain(row.text("CUSTID"));
     const bool linear = CadRow::roundWhole(row.number("CODEIZD")) == 3;
     const QString utk = row.text("UTK");
     const bool curved = utk.left(1) == QLatin1String("1");
-    const double gd1 = row.number("G1") - row.number("KC") - row.number("KB");
-    const double gd2 = row.number("G2") - row.number("KD") - row.number("KE");
     const int g3 = row.whole("G3");
     const QString tmat = row.text("TMAT");
     const QString mat = row.text("MAT");
-
-    double g1 = gd1, g2 = gd2, gp1 = 0, gp2 = 0, gpk1 = 0, gpk2 = 0;
-    if (allow.delta) {
-        gp1 = allow.g1;
-        gp2 = allow.g2;
-        g1 += gp1;
-        g2 += gp2;
-    }
-    if (allow.deltaK && curved) {
-        gpk1 = allow.k1;
-        gpk2 = allow.k2;
-        g1 += gpk1;
-        g2 += gpk2;
-    }
+    const CadSizes sz = cadPartSizes(row, curved, allow);
+    const double gd1 = sz.gd1, gd2 = sz.gd2, g1 = sz.g1, g2 = sz.g2, gp1 = sz.gp1, gp2 = sz.gp2,
+                 gpk1 = sz.gpk1, gpk2 = sz.gpk2;
 
     rs.append();
     rs.set(QStringLiteral("CUSTID"), grain);
@@ -226,6 +154,71 @@ void linkBlocks(const Database& db, const QVector<QPair<int, int>>& blocks, cons
 
 } // namespace
 
+QString CadRow::text(const char* column) const
+{
+    const QString name = QString::fromLatin1(column);
+    if (!m_table.hasField(name))
+        return {};
+    return m_table.value(m_record, name).toString();
+}
+
+double CadRow::number(const char* column) const
+{
+    const QString name = QString::fromLatin1(column);
+    if (!m_table.hasField(name))
+        return 0;
+    return m_table.value(m_record, name).toDouble();
+}
+
+int CadRow::roundWhole(double v) { return int(std::lround(v)); }
+
+int cadGrain(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t == QLatin1String("0"))
+        return 0;
+    if (t == QLatin1String("1"))
+        return 1;
+    return 2;
+}
+
+CadAllowances readCadAllowances(const Database& db)
+{
+    CadAllowances a;
+    RecordSet cnf = db.select(QStringLiteral("select * from RCNF"));
+    if (cnf.isEmpty())
+        return a;
+    a.delta = cnf.b(QStringLiteral("ChDelta"));
+    a.deltaK = cnf.b(QStringLiteral("ChDeltaK"));
+    a.g1 = cnf.d(QStringLiteral("DeltaG1"));
+    a.g2 = cnf.d(QStringLiteral("DeltaG2"));
+    a.k1 = cnf.d(QStringLiteral("DeltaKG1"));
+    a.k2 = cnf.d(QStringLiteral("DeltaKG2"));
+    return a;
+}
+
+CadSizes cadPartSizes(const CadRow& row, bool curved, const CadAllowances& allow)
+{
+    CadSizes s;
+    s.gd1 = row.number("G1") - row.number("KC") - row.number("KB");
+    s.gd2 = row.number("G2") - row.number("KD") - row.number("KE");
+    s.g1 = s.gd1;
+    s.g2 = s.gd2;
+    if (allow.delta) {
+        s.gp1 = allow.g1;
+        s.gp2 = allow.g2;
+        s.g1 += s.gp1;
+        s.g2 += s.gp2;
+    }
+    if (allow.deltaK && curved) {
+        s.gpk1 = allow.k1;
+        s.gpk2 = allow.k2;
+        s.g1 += s.gpk1;
+        s.g2 += s.gpk2;
+    }
+    return s;
+}
+
 QString cadReplaceQuestion(const QString& order)
 {
     return QStringLiteral("В програме Сарнело уже имеется набор деталей по заказу № ") + order +
@@ -284,7 +277,7 @@ CadImportResult importCadFile(const Database& db, const QString& path, ProgressS
             AddCustUsed(db, result.order);
 
             if (import) {
-                const Allowances allow = readAllowances(db);
+                const CadAllowances allow = readCadAllowances(db);
                 progress.begin(QString::fromUtf8(kCadImportCaption), ProgressSink::Animation::CopyFile, rows);
                 RecordSet rs = db.select(QStringLiteral("select * from RDET where NBDET=-1"));
                 QVector<QPair<int, int>> blocks;   // block number in the file, its part's key

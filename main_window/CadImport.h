@@ -17,6 +17,9 @@
 namespace sarnelo {
 
 class Database;
+namespace dbf {
+class DbfTable;
+}
 
 inline const char* const kCadFileName = "TRELMRAS.DBF";
 inline const char* const kCadFileMissing = "Не подготовлен файл TRELMRAS.DBF";
@@ -37,6 +40,39 @@ struct CadImportResult {
     QString order;             // the first row's order number
     QString error;             // why the import stopped (Stopped), as told to the user
 };
+
+// A row of the exchange table; columns an older file lacks read as empty
+// text or 0. The library of typical products reads its products' parts
+// from the same table by the same rules.
+class CadRow {
+public:
+    CadRow(const dbf::DbfTable& table, int record) : m_table(table), m_record(record) {}
+    QString text(const char* column) const;
+    double number(const char* column) const;
+    int whole(const char* column) const { return roundWhole(number(column)); }
+    static int roundWhole(double v);
+
+private:
+    const dbf::DbfTable& m_table;
+    int m_record;
+};
+
+// The grain of the row's CUSTID text: "0" along, "1" across, else 2.
+int cadGrain(const QString& text);
+
+// The settings' allowances added on import (RCNF ChDelta, ChDeltaK).
+struct CadAllowances {
+    bool delta = false, deltaK = false;
+    double g1 = 0, g2 = 0, k1 = 0, k2 = 0;
+};
+CadAllowances readCadAllowances(const Database& db);
+
+// The file's sizes include the edges: the finished size is the overall size
+// less the edges of its two sides, the blank size that plus the allowances.
+struct CadSizes {
+    double gd1 = 0, gd2 = 0, g1 = 0, g2 = 0, gp1 = 0, gp2 = 0, gpk1 = 0, gpk2 = 0;
+};
+CadSizes cadPartSizes(const CadRow& row, bool curved, const CadAllowances& allow);
 
 // The question asked when the order already has parts.
 QString cadReplaceQuestion(const QString& order);
