@@ -5,6 +5,7 @@
 #include "common/Database.h"
 #include "common/dbf/DbfTable.h"
 #include "support/TestDb.h"
+#include "support/CliCall.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -13,21 +14,8 @@ using namespace sarnelo;
 
 namespace {
 
-struct CliRun {
-    int rc;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int rc = cli::run(args, o, e);
-    o.flush();
-    e.flush();
-    return {rc, out, err};
-}
+using test::CliRun;
+using test::runCli;
 
 // A hand-over of an older design program: the columns of 2.XX only.
 void writeExchange(const QString& path, const QString& order, const QStringList& partNumbers)

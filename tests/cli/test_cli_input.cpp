@@ -6,6 +6,7 @@
 #include "common/Database.h"
 #include "common/dbf/CodePage.h"
 #include "support/TestDb.h"
+#include "support/CliCall.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,25 +16,12 @@ using namespace sarnelo;
 
 namespace {
 
-struct CliRun {
-    int rc;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList& args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int rc = cli::run(args, o, e);
-    o.flush();
-    e.flush();
-    return {rc, out, err};
-}
+using test::CliRun;
+using test::runCli;
 
 class CliInput : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(cli({"init-db", tmp.path()}).rc, 0); }
+    void SetUp() override { ASSERT_EQ(runCli({"init-db", tmp.path()}).rc, 0); }
 
     QString file(const QByteArray& bytes)
     {
@@ -45,9 +33,9 @@ protected:
     }
     CliRun import(const char* kind, const QByteArray& bytes, const QStringList& extra = {})
     {
-        return cli(QStringList{"import-csv", tmp.path(), kind, file(bytes)} + extra);
+        return runCli(QStringList{"import-csv", tmp.path(), kind, file(bytes)} + extra);
     }
-    QString dump(const char* table) { return cli({"dump", tmp.path(), table}).out; }
+    QString dump(const char* table) { return runCli({"dump", tmp.path(), table}).out; }
     int rows(const char* table) { return int(dump(table).count('\n')) - 1; }
 
     QTemporaryDir tmp;
@@ -56,7 +44,7 @@ protected:
 
 TEST_F(CliInput, SetRefusesValuesOutsideTheSettingsRangesAndWritesNothing)
 {
-    ASSERT_EQ(cli({"set", tmp.path(), "Lrez=4", "Lkr=10.5", "MinSize=50", "Kof=220"}).rc, 0);
+    ASSERT_EQ(runCli({"set", tmp.path(), "Lrez=4", "Lkr=10.5", "MinSize=50", "Kof=220"}).rc, 0);
     const QString before = dump("RCNF");
     struct Case {
         QStringList assignments;
@@ -80,14 +68,14 @@ TEST_F(CliInput, SetRefusesValuesOutsideTheSettingsRangesAndWritesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.assignments.join(' ').toStdString());
-        const CliRun r = cli(QStringList{"set", tmp.path()} + c.assignments);
+        const CliRun r = runCli(QStringList{"set", tmp.path()} + c.assignments);
         EXPECT_EQ(r.rc, 1);
         EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_EQ(r.err.count('\n'), 1);
         EXPECT_EQ(dump("RCNF"), before);
     }
     // The edges of the ranges are values like any other.
-    EXPECT_EQ(cli({"set", tmp.path(), "Lrez=0", "Lkr=100", "MinSize=100000", "DialogDet=0000300000000000002000001"}).rc, 0);
+    EXPECT_EQ(runCli({"set", tmp.path(), "Lrez=0", "Lkr=100", "MinSize=100000", "DialogDet=0000300000000000002000001"}).rc, 0);
 }
 
 TEST_F(CliInput, CountsAreWholeNumbersInTheirRange)
@@ -116,8 +104,8 @@ TEST_F(CliInput, CountsAreWholeNumbersInTheirRange)
     EXPECT_EQ(rows("RLST"), 0);
 
     ASSERT_EQ(import("parts", "GD1,GD2,CNT\n100,100,100000\n100,100,0\n100,100,3.0\n").rc, 0);
-    EXPECT_EQ(cli({"dump", tmp.path(), "RDET", "--where", "CNT=100000"}).out.count('\n'), 2);
-    EXPECT_EQ(cli({"dump", tmp.path(), "RDET", "--where", "CNT=3"}).out.count('\n'), 2);
+    EXPECT_EQ(runCli({"dump", tmp.path(), "RDET", "--where", "CNT=100000"}).out.count('\n'), 2);
+    EXPECT_EQ(runCli({"dump", tmp.path(), "RDET", "--where", "CNT=3"}).out.count('\n'), 2);
 }
 
 TEST_F(CliInput, ColumnsAndValuesTheTableCannotHold)
@@ -188,7 +176,7 @@ TEST_F(CliInput, FilesFromWindowsAndDosAreReadWithTheirEncoding)
     ASSERT_EQ(import("parts", cp1251, {"--encoding", "cp1251"}).rc, 0);
     ASSERT_EQ(import("parts", dbf::encode(text, dbf::CodePage::Cp866), {"--encoding", "CP866"}).rc, 0);
     ASSERT_EQ(import("parts", text.toUtf8(), {"--encoding", "utf-8"}).rc, 0);
-    EXPECT_EQ(cli({"dump", tmp.path(), "RDET", "--where", "MAT=Белый W980 SM", "--where", "CUSTNUM=З-1"}).out.count('\n'), 4);
+    EXPECT_EQ(runCli({"dump", tmp.path(), "RDET", "--where", "MAT=Белый W980 SM", "--where", "CUSTNUM=З-1"}).out.count('\n'), 4);
     EXPECT_EQ(rows("RGRP"), 1);
 
     // A bad line further down is named.
@@ -210,7 +198,7 @@ TEST_F(CliInput, ADatabaseThatRefusesIsToldInTheProgramsWords)
     EXPECT_EQ(imported.rc, 1);
     EXPECT_EQ(imported.err, QStringLiteral("Ошибка базы данных: база данных занята другой программой, повторите позже; "
                                            "данные файла не записаны\n"));
-    const CliRun set = cli({"set", tmp.path(), "Lrez=4"});
+    const CliRun set = runCli({"set", tmp.path(), "Lrez=4"});
     EXPECT_EQ(set.rc, 1);
     EXPECT_EQ(set.err, QStringLiteral("Ошибка базы данных: база данных занята другой программой, повторите позже; "
                                       "настройки не записаны\n"));

@@ -8,6 +8,7 @@
 #include "cutting/ExchangeLock.h"
 #include "database/Connection.h"
 #include "support/TestDb.h"
+#include "support/CliCall.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,21 +24,8 @@ using namespace sarnelo;
 
 namespace {
 
-struct CliRun {
-    int rc;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList& args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int rc = cli::run(args, o, e);
-    o.flush();
-    e.flush();
-    return {rc, out, err};
-}
+using test::CliRun;
+using test::runCli;
 
 Database open(const QString& dir) { return connectDatabase(dir + '/', test::uniqueConnection()); }
 
@@ -56,11 +44,11 @@ QString firstPartsKind(const QString& dir)
 TEST(CliRun, EveryKindIsSummedUpAndUnplacedPartsAreNamed)
 {
     QTemporaryDir tmp;
-    ASSERT_EQ(cli({"init-db", tmp.path(), "--demo"}).rc, 0);
+    ASSERT_EQ(runCli({"init-db", tmp.path(), "--demo"}).rc, 0);
     // One part larger than any sheet of its kind.
     const QString kind = firstPartsKind(tmp.path());
     open(tmp.path()).exec("update RDET set G1 = 9000 where NBDET = (select min(NBDET) from RDET)");
-    const CliRun r = cli({"cut", tmp.path(), "--name", "Неделя"});
+    const CliRun r = runCli({"cut", tmp.path(), "--name", "Неделя"});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     const int sections = count(tmp.path(), "select count(*) from RVRT");
     EXPECT_EQ(r.out.count("Итог: листов использовано "), sections);
@@ -71,11 +59,11 @@ TEST(CliRun, EveryKindIsSummedUpAndUnplacedPartsAreNamed)
 TEST(CliRun, AFailedKindEndsTheRunWithExitOneAndTheKindNamed)
 {
     QTemporaryDir tmp;
-    ASSERT_EQ(cli({"init-db", tmp.path(), "--demo"}).rc, 0);
+    ASSERT_EQ(runCli({"init-db", tmp.path(), "--demo"}).rc, 0);
     // A count no layout can hold in memory.
     const QString kind = firstPartsKind(tmp.path());
     open(tmp.path()).exec("update RDET set CNT = 1000000000 where NBDET = (select min(NBDET) from RDET)");
-    const CliRun r = cli({"cut", tmp.path(), "--name", "Неделя"});
+    const CliRun r = runCli({"cut", tmp.path(), "--name", "Неделя"});
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.err, QStringLiteral("Не рассчитаны виды материалов: ") + kind + "\n");
     EXPECT_TRUE(r.out.contains("ВИД МАТЕРИАЛА НЕ РАССЧИТАН !"));
@@ -86,21 +74,21 @@ TEST(CliRun, AFailedKindEndsTheRunWithExitOneAndTheKindNamed)
 TEST(CliRun, ALongNameIsRefusedAndAnEmptyVariantIsNotArchived)
 {
     QTemporaryDir tmp;
-    ASSERT_EQ(cli({"init-db", tmp.path(), "--demo"}).rc, 0);
+    ASSERT_EQ(runCli({"init-db", tmp.path(), "--demo"}).rc, 0);
     const QString longName = QString(31, QChar(u'Я'));
-    const CliRun refused = cli({"cut", tmp.path(), "--name", longName});
+    const CliRun refused = runCli({"cut", tmp.path(), "--name", longName});
     EXPECT_EQ(refused.rc, 1);
     EXPECT_TRUE(refused.out.contains("Наименование варианта длиннее 30 символов")) << refused.out.toStdString();
     EXPECT_EQ(count(tmp.path(), "select count(*) from RVR"), 0);
 
     // A name of the column's length is stored whole and archived by it.
     const QString fits = longName.left(30);
-    ASSERT_EQ(cli({"cut", tmp.path(), "--name", fits}).rc, 0);
-    EXPECT_EQ(cli({"archive", tmp.path(), "--name", fits}).rc, 0);
+    ASSERT_EQ(runCli({"cut", tmp.path(), "--name", fits}).rc, 0);
+    EXPECT_EQ(runCli({"archive", tmp.path(), "--name", fits}).rc, 0);
 
     // A variant row without sections (left by an older version) is refused.
     open(tmp.path()).exec("insert into RVR (VNAME, OV) values ('Пустой', 0)");
-    const CliRun empty = cli({"archive", tmp.path(), "--name", "Пустой"});
+    const CliRun empty = runCli({"archive", tmp.path(), "--name", "Пустой"});
     EXPECT_EQ(empty.rc, 1);
     EXPECT_EQ(empty.err, QStringLiteral("Вариант \"Пустой\" не содержит ни одного рассчитанного вида материала и не "
                                         "может быть перемещен в архив.\n"));
@@ -118,7 +106,7 @@ public:
             if (f.fileName() == QLatin1String("sarnelo-cli") || QLibrary::isLibrary(f.fileName()))
                 QFile::copy(f.filePath(), m_dir.filePath(f.fileName()));
         }
-        const CliRun r = cli({"init-data", dataDir()});
+        const CliRun r = runCli({"init-data", dataDir()});
         EXPECT_EQ(r.rc, 0);
     }
     QString dataDir() const { return m_dir.filePath("DB_SYS"); }
@@ -181,8 +169,8 @@ TEST(CliRun, TwoMixedRunsOfOneProgramFolderEachStoreTheirOwnParts)
 {
     ProgramFolder program;
     QTemporaryDir a, b;
-    ASSERT_EQ(cli({"init-db", a.path(), "--demo"}).rc, 0);
-    ASSERT_EQ(cli({"init-db", b.path(), "--demo"}).rc, 0);
+    ASSERT_EQ(runCli({"init-db", a.path(), "--demo"}).rc, 0);
+    ASSERT_EQ(runCli({"init-db", b.path(), "--demo"}).rc, 0);
     // The second workshop orders three times as much of everything, from the
     // same keys: a result read from the other's exchange would look plausible.
     open(b.path()).exec("update RDET set CNT = CNT * 3");
@@ -203,7 +191,7 @@ TEST(CliRun, AHeldExchangeMakesTheRunWaitThenFailWithNothingStored)
 {
     ProgramFolder program;
     QTemporaryDir a;
-    ASSERT_EQ(cli({"init-db", a.path(), "--demo"}).rc, 0);
+    ASSERT_EQ(runCli({"init-db", a.path(), "--demo"}).rc, 0);
     QLockFile other(ExchangeLock::folderLockPath(program.dataDir()));
     ASSERT_TRUE(other.tryLock(0));
     auto p = program.start({"cut", a.path(), "--name", "A", "--method", "2", "--wait", "1"});
@@ -220,7 +208,7 @@ TEST(CliRun, AHeldExchangeMakesTheRunWaitThenFailWithNothingStored)
 TEST(CliRun, RunsOnOneDatabaseWaitForEachOtherAndStoreEveryKind)
 {
     QTemporaryDir a;
-    ASSERT_EQ(cli({"init-db", a.path(), "--demo"}).rc, 0);
+    ASSERT_EQ(runCli({"init-db", a.path(), "--demo"}).rc, 0);
     const int kinds = count(a.path(), "select count(*) from RGRP where TIP = 0");
     ProgramFolder program;
 

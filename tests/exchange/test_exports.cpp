@@ -12,6 +12,7 @@
 #include "plugins/exchange/ExchangeData.h"
 #include "plugins/exchange/PartExports.h"
 #include "plugins/exchange/VariantExport.h"
+#include "support/CliCall.h"
 
 #include <QDir>
 #include <QFile>
@@ -277,21 +278,8 @@ TEST(PartExports, FiltersAndTargetPaths)
 
 // ------------------------------------------------------------ variants
 
-struct CliRun {
-    int rc;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int rc = cli::run(args, o, e);
-    o.flush();
-    e.flush();
-    return {rc, out, err};
-}
+using test::CliRun;
+using test::runCli;
 
 struct VariantWorkshop : ExchangeFixture {
     qint64 nbvr = 0;

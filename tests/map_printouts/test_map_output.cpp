@@ -9,6 +9,7 @@
 #include "plugins/map_printouts/MapPages.h"
 #include "plugins/map_printouts/MapPainter.h"
 #include "plugins/pages/PageOutput.h"
+#include "support/CliCall.h"
 
 #include <QFile>
 #include <QAbstractButton>
@@ -38,20 +39,8 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-struct CliRun {
-    int rc;
-    QString out, err;
-};
-
-CliRun runCli(const QStringList& args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int rc = cli::run(args, o, e);
-    o.flush();
-    e.flush();
-    return {rc, out, err};
-}
+using test::CliRun;
+using test::runCli;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "main_window/Progress.h"
 #include "plugins/product_library/LibraryLogic.h"
 #include "support/TestDb.h"
+#include "support/CliCall.h"
 
 #include <gtest/gtest.h>
 
@@ -355,19 +356,9 @@ TEST(LibraryDemo, TheDemoWorkshopHasASmallLibrary)
 }
 
 namespace {
-struct CliRun {
-    int rc;
-    QString out, err;
-};
-CliRun runCli(const QStringList& args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int rc = cli::run(args, o, e);
-    o.flush();
-    e.flush();
-    return {rc, out, err};
-}
+using test::CliRun;
+using test::runCli;
+
 } // namespace
 
 TEST(LibraryCli, AddToOrder)

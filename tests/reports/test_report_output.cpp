@@ -13,6 +13,7 @@
 #include "plugins/reports/Code128.h"
 #include "plugins/reports/Labels.h"
 #include "plugins/reports/ReportDialogs.h"
+#include "support/CliCall.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -47,20 +48,8 @@ QString runTool(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-struct CliRun {
-    int rc;
-    QString out, err;
-};
-
-CliRun runCli(const QStringList& args)
-{
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int rc = cli::run(args, o, e);
-    o.flush();
-    e.flush();
-    return {rc, out, err};
-}
+using test::CliRun;
+using test::runCli;
 
 } // namespace
 
