@@ -10,52 +10,28 @@
 #include "common/gui/MessageBoxDialogService.h"
 #include "database/Connection.h"
 #include "plugins/PluginEntry.h"
+#include "plugins/PluginGuard.h"
 
 #include <QApplication>
 #include <QDir>
 
-#include <atomic>
-
 namespace sarnelo::exchange {
 namespace {
 
-QString connectionName()
-{
-    static std::atomic<int> serial{0};
-    return QStringLiteral("Perenos-%1").arg(++serial);
-}
-
-QString text(const char* s)
-{
-    return QString::fromUtf8(s ? s : "");
-}
-
-// Runs BODY with the dialog service of the host (boxes when it has windows)
-// and the database of DBDIR; the database folder is the current folder again
-// afterwards.
+// Runs BODY with the database of DBDIR when the host has windows; the
+// database folder is the current folder again afterwards.
 template <typename Body>
 int withDatabase(const char* dbDir, Body body) noexcept
 {
-    try {
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        MessageBoxDialogService boxes(app ? QApplication::activeWindow() : nullptr);
-        ConsoleDialogService console;
-        ScopedDialogService scope(app ? static_cast<DialogService&>(boxes) : console);
-        const QString dir = files::withSeparator(text(dbDir));
-        try {
-            Database db = connectDatabase(dir, connectionName());
-            if (app)
-                body(db, dir);
-            db.close();
-        } catch (const DbError& e) {
-            DialogService::current().error(e.message());
-        } catch (const std::exception& e) {
-            DialogService::current().error(QString::fromLocal8Bit(e.what()));
-        }
-        QDir::setCurrent(dir);
-    } catch (...) {
-        // Nothing may cross into the host.
-    }
+    const QString dir = plugin::dbFolder(dbDir);
+    plugin::guarded(1, [&] {
+        Database db = connectDatabase(dir, plugin::connectionName("Perenos"));
+        if (plugin::hostHasWindows())
+            body(db, dir);
+        db.close();
+        return 1;
+    });
+    QDir::setCurrent(dir);
     return 1;
 }
 
@@ -74,9 +50,9 @@ SARNELO_PLUGIN_EXPORT int ShowFmPerenos(const char* dbDir, const char* tmat, con
         ExportArguments a;
         a.dbDir = dir;
         a.progDir = QCoreApplication::applicationDirPath();
-        a.filters.tmat = QString::fromUtf8(tmat ? tmat : "");
-        a.filters.mat = QString::fromUtf8(mat ? mat : "");
-        a.filters.order = QString::fromUtf8(order ? order : "");
+        a.filters.tmat = plugin::text(tmat);
+        a.filters.mat = plugin::text(mat);
+        a.filters.order = plugin::text(order);
         a.filters.thickness = thickness;
         a.nbvr = nbvr;
         a.nbvrt = nbvrt;

@@ -7,62 +7,41 @@
 #include "MapPages.h"
 #include "MapPainter.h"
 #include "common/DialogService.h"
-#include "common/Files.h"
-#include "common/gui/MessageBoxDialogService.h"
 #include "database/Connection.h"
 #include "plugins/PluginEntry.h"
+#include "plugins/PluginGuard.h"
 #include "plugins/pages/PageOutput.h"
 
 #include <QApplication>
 #include <QWidget>
 
-#include <atomic>
 #include <type_traits>
 
 namespace sarnelo::maps {
 namespace {
 
-QString connectionName()
-{
-    static std::atomic<int> serial{0};
-    return QStringLiteral("Listovka-%1").arg(++serial);
-}
-
 int runPrintout(Printout p, const char* dbDir, int nbvr, int nbvrt) noexcept
 {
-    try {
-        // Questions and messages as boxes when the host has windows,
-        // otherwise on standard error.
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        MessageBoxDialogService boxes(app ? QApplication::activeWindow() : nullptr);
-        ConsoleDialogService console;
-        ScopedDialogService scope(app ? static_cast<DialogService&>(boxes) : console);
+    return plugin::guarded(0, [&] {
         try {
             MapDocument doc;
             {
-                const QString dir = files::withSeparator(QString::fromUtf8(dbDir ? dbDir : ""));
-                Database db = connectDatabase(dir, connectionName());
+                Database db = connectDatabase(plugin::dbFolder(dbDir), plugin::connectionName("Listovka"));
                 doc = loadMapDocument(db, p, nbvr, nbvrt);
                 db.close();
             }
             if (p == Printout::Kr7 && doc.unplacedParts &&
                 DialogService::current().question(unplacedQuestion()) != Answer::Yes)
                 return 0;
-            if (!app)
+            if (!plugin::hostHasWindows())
                 return 0;
             const MapPageDocument pages(std::move(doc));
             pages::showPreview(pages, pages.document().title, QApplication::activeWindow());
         } catch (const MapError& e) {
             DialogService::current().message(e.message());
-        } catch (const DbError& e) {
-            DialogService::current().error(e.message());
-        } catch (const std::exception& e) {
-            DialogService::current().error(QString::fromLocal8Bit(e.what()));
         }
-    } catch (...) {
-        // Nothing may cross into the host.
-    }
-    return 0;
+        return 0;
+    });
 }
 
 } // namespace

@@ -11,52 +11,30 @@
 #include "common/gui/MessageBoxDialogService.h"
 #include "database/Connection.h"
 #include "plugins/PluginEntry.h"
+#include "plugins/PluginGuard.h"
 
 #include <QApplication>
 #include <QDir>
 
-#include <atomic>
 
 namespace sarnelo::library {
 namespace {
 
-QString connectionName()
-{
-    static std::atomic<int> serial{0};
-    return QStringLiteral("Izdelin-%1").arg(++serial);
-}
-
 CardEnvironment environment(const char* dbDir)
 {
-    const QString dir = files::withSeparator(QString::fromUtf8(dbDir ? dbDir : ""));
+    const QString dir = plugin::dbFolder(dbDir);
     CardEnvironment env;
-    env.db = connectDatabase(dir, connectionName());
+    env.db = connectDatabase(dir, plugin::connectionName("Izdelin"));
     env.progDir = files::withSeparator(QCoreApplication::applicationDirPath());
     env.libDir = dir + QStringLiteral("LIBMAT/");
     return env;
 }
 
-// Runs an entry with the program's message boxes; a failure the entry does
-// not catch is shown as an error, never thrown into the host.
+// A library window needs a windowed host.
 template <typename F>
 int guarded(F body) noexcept
 {
-    try {
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (!app)
-            return 0;
-        MessageBoxDialogService boxes(QApplication::activeWindow());
-        ScopedDialogService scope(boxes);
-        try {
-            return body();
-        } catch (const DbError& e) {
-            DialogService::current().error(e.message());
-        } catch (const std::exception& e) {
-            DialogService::current().error(QString::fromLocal8Bit(e.what()));
-        }
-    } catch (...) {
-    }
-    return 0;
+    return plugin::hostHasWindows() ? plugin::guarded(0, body) : 0;
 }
 
 } // namespace
@@ -95,10 +73,10 @@ SARNELO_PLUGIN_EXPORT int ShowFmADDRLIB(const char* dbDir, const char* order, co
             card.draftOnly = true;
             if (card.open(0, 0, QString())) {
                 PartsFilter f;
-                f.order = QString::fromUtf8(order ? order : "");
-                f.tmat = QString::fromUtf8(tmat ? tmat : "");
-                f.mat = QString::fromUtf8(mat ? mat : "");
-                f.thickness = QString::fromUtf8(thickness ? thickness : "");
+                f.order = plugin::text(order);
+                f.tmat = plugin::text(tmat);
+                f.mat = plugin::text(mat);
+                f.thickness = plugin::text(thickness);
                 f.byOrder = orderIndex != 0;
                 f.byTmat = tmatIndex != 0;
                 f.byMat = matIndex != 0;

@@ -10,52 +10,30 @@
 #include "common/gui/MessageBoxDialogService.h"
 #include "database/Connection.h"
 #include "plugins/PluginEntry.h"
+#include "plugins/PluginGuard.h"
 
 #include <QApplication>
 
-#include <atomic>
 #include <type_traits>
 
 namespace sarnelo::reports {
 namespace {
 
-QString connectionName()
-{
-    static std::atomic<int> serial{0};
-    return QStringLiteral("Otchetnik-%1").arg(++serial);
-}
-
-QString textArg(const char* s)
-{
-    return QString::fromUtf8(s ? s : "");
-}
-
 // Opens the database, shows the dialog made by `make`, closes the database.
 template <typename Make>
 int runDialog(const char* dbDir, Make make) noexcept
 {
-    try {
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (!app)
-            return 0;   // a dialog needs a windowed host
-        MessageBoxDialogService boxes(QApplication::activeWindow());
-        ScopedDialogService scope(boxes);
-        try {
-            Database db = connectDatabase(files::withSeparator(textArg(dbDir)), connectionName());
-            {
-                const std::unique_ptr<ReportDialog> dialog = make(db, QApplication::activeWindow());
-                dialog->exec();
-            }
-            db.close();
-        } catch (const DbError& e) {
-            DialogService::current().error(e.message());
-        } catch (const std::exception& e) {
-            DialogService::current().error(QString::fromLocal8Bit(e.what()));
+    if (!plugin::hostHasWindows())
+        return 0;   // a dialog needs a windowed host
+    return plugin::guarded(0, [&] {
+        Database db = connectDatabase(plugin::dbFolder(dbDir), plugin::connectionName("Otchetnik"));
+        {
+            const std::unique_ptr<ReportDialog> dialog = make(db, QApplication::activeWindow());
+            dialog->exec();
         }
-    } catch (...) {
-        // Nothing may cross into the host.
-    }
-    return 0;
+        db.close();
+        return 0;
+    });
 }
 
 } // namespace
@@ -70,10 +48,10 @@ SARNELO_PLUGIN_EXPORT int ShowFmPrintIsx(const char* dbDir, const char* tmat, co
                                          const char* order, int list, int status, int)
 {
     SourceFilters f;
-    f.tmat = textArg(tmat);
-    f.mat = textArg(mat);
-    f.thickness = textArg(thickness);
-    f.order = textArg(order);
+    f.tmat = plugin::text(tmat);
+    f.mat = plugin::text(mat);
+    f.thickness = plugin::text(thickness);
+    f.order = plugin::text(order);
     f.list = list;
     f.status = status;
     return runDialog(dbDir, [&](const Database& db, QWidget* parent) { return sourceDialog(db, f, parent); });
