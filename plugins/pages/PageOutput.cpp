@@ -17,6 +17,7 @@
 #include "common/DialogService.h"
 #include "common/Translation.h"
 
+#include <functional>
 #include <memory>
 
 namespace sarnelo::pages {
@@ -96,7 +97,12 @@ std::unique_ptr<QTranslator> russianQt()
 
 } // namespace
 
-void showPreview(const PageDocument& doc, const QString& title, QWidget* parent)
+namespace {
+
+// The preview of DOC, as large as the screen, in Russian while it is open;
+// EXTEND adds to the dialog before it is shown.
+void runPreview(const PageDocument& doc, const QString& title, QWidget* parent,
+                const std::function<void(QPrintPreviewDialog&, QPrinter&)>& extend)
 {
     const std::unique_ptr<QTranslator> translator = russianQt();
     QPrinter printer(QPrinter::HighResolution);
@@ -106,6 +112,8 @@ void showPreview(const PageDocument& doc, const QString& title, QWidget* parent)
     preview.setWindowTitle(title);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&doc](QPrinter* p) { printPages(doc, *p); });
+    if (extend)
+        extend(preview, printer);
     // As large as the screen, also where no window manager maximises it.
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         preview.setGeometry(screen->availableGeometry());
@@ -115,54 +123,49 @@ void showPreview(const PageDocument& doc, const QString& title, QWidget* parent)
         QCoreApplication::removeTranslator(translator.get());
 }
 
+} // namespace
+
+void showPreview(const PageDocument& doc, const QString& title, QWidget* parent)
+{
+    runPreview(doc, title, parent, {});
+}
+
 void showCheckedPreview(const PageDocument& doc, const QString& title, const QString& noPrinterMessage,
                         QWidget* parent)
 {
-    const std::unique_ptr<QTranslator> translator = russianQt();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(doc.pageLayout());
-    printer.setDocName(title);
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(title);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&doc](QPrinter* p) { printPages(doc, *p); });
-    // The print button asks for the default printer first; the preview's
-    // own handler is replaced by one that does.
-    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    for (QAction* action : preview.findChildren<QAction*>()) {
-        if (action->text() != printText)
-            continue;
-        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(action, &QAction::triggered, &preview, [&]() {
-            if (QPrinterInfo::defaultPrinter().isNull()) {
-                DialogService::current().message(noPrinterMessage);
-                return;
-            }
-            QPrintDialog dialog(&printer, &preview);
-            if (dialog.exec() == QDialog::Accepted)
-                printPages(doc, printer);
-        });
-    }
-    if (QToolBar* bar = preview.findChild<QToolBar*>()) {
-        QAction* pdf = bar->addAction(QStringLiteral("Сохранить в PDF"));
-        pdf->setObjectName(QStringLiteral("savePdf"));
-        QObject::connect(pdf, &QAction::triggered, &preview, [&]() {
-            const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Сохранить в PDF"),
-                                                              title + QStringLiteral(".pdf"),
-                                                              QStringLiteral("PDF (*.pdf)"));
-            if (path.isEmpty())
-                return;
-            QString error;
-            if (!writePdf(doc, path, &error))
-                DialogService::current().error(error);
-        });
-    }
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        preview.setGeometry(screen->availableGeometry());
-    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
-    preview.exec();
-    if (translator)
-        QCoreApplication::removeTranslator(translator.get());
+    runPreview(doc, title, parent, [&](QPrintPreviewDialog& preview, QPrinter& printer) {
+        // The print button asks for the default printer first; the preview's
+        // own handler is replaced by one that does.
+        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : preview.findChildren<QAction*>()) {
+            if (action->text() != printText)
+                continue;
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(action, &QAction::triggered, &preview, [&doc, &printer, &preview, noPrinterMessage]() {
+                if (QPrinterInfo::defaultPrinter().isNull()) {
+                    DialogService::current().message(noPrinterMessage);
+                    return;
+                }
+                QPrintDialog dialog(&printer, &preview);
+                if (dialog.exec() == QDialog::Accepted)
+                    printPages(doc, printer);
+            });
+        }
+        if (QToolBar* bar = preview.findChild<QToolBar*>()) {
+            QAction* pdf = bar->addAction(QStringLiteral("Сохранить в PDF"));
+            pdf->setObjectName(QStringLiteral("savePdf"));
+            QObject::connect(pdf, &QAction::triggered, &preview, [&doc, &preview, title]() {
+                const QString path = QFileDialog::getSaveFileName(&preview, QStringLiteral("Сохранить в PDF"),
+                                                                  title + QStringLiteral(".pdf"),
+                                                                  QStringLiteral("PDF (*.pdf)"));
+                if (path.isEmpty())
+                    return;
+                QString error;
+                if (!writePdf(doc, path, &error))
+                    DialogService::current().error(error);
+            });
+        }
+    });
 }
 
 } // namespace sarnelo::pages
