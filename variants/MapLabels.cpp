@@ -8,8 +8,8 @@ namespace sarnelo {
 namespace {
 
 // The label's height on the sheet, and the bounds of its size in pixels.
-constexpr double kLabelMm = 40;
-constexpr double kLargestPx = 22;
+constexpr double kLabelMm = 60;
+constexpr double kLargestPx = 24;
 constexpr double kSmallestPx = 7;
 
 // The largest text size at which `lines` fit into w x h pixels.

@@ -87,9 +87,9 @@ private slots:
     void textFollowsTheZoomWithinBounds()
     {
         QVERIFY(labelPixelSize(2.0) > labelPixelSize(4.0));        // zooming in enlarges it
-        QCOMPARE(labelPixelSize(4.0), 10.0);                       // 40 mm on the sheet
+        QCOMPARE(labelPixelSize(4.0), 15.0);                       // 60 mm on the sheet
         QCOMPARE(labelPixelSize(100.0), 7.0);                      // never unreadably small
-        QCOMPARE(labelPixelSize(0.1), 22.0);                       // nor huge
+        QCOMPARE(labelPixelSize(0.1), 24.0);                       // nor huge
         // A larger preferred size gives a larger label where there is room.
         LabelRules small, large;
         large.preferredPx = 20;
