@@ -168,7 +168,7 @@ void drawEdges(QPainter& p, const QRect& r, const bool edges[4], const QColor& c
 {
     if (r.width() < 6 || r.height() < 6)
         return;
-    const int t = std::clamp(std::min(r.width(), r.height()) / 12, 2, 4);
+    const int t = std::clamp(std::min(r.width(), r.height()) / 20, 2, 3);
     const QRect inner = r.adjusted(1, 1, -1, -1);
     if (edges[0])
         p.fillRect(QRect(inner.right() - t + 1, inner.top(), t, inner.height()), colour);
@@ -247,7 +247,7 @@ QRect paintSheet(QPainter& p, const SheetGeometry& g, const QVector<MapPiece>& p
                 p.fillRect(r.adjusted(1, 1, -1, -1), QBrush(hatch, Qt::BDiagPattern));
             }
             QColor mark = text;
-            mark.setAlpha(160);
+            mark.setAlpha(120);
             if (!piece.remnant)
                 drawEdges(p, r, piece.edges, mark);
             if (piece.grain && !piece.remnant)

@@ -383,6 +383,7 @@ void VariantBrowser::loadSheets()
     if (m_sheets->rowCount() > 0)
         m_sheetsView->setCurrentIndex(m_sheets->index(0, 0));
     m_reloading = false;
+    updateUnplacedWarning();
     loadPiecesOrMap();
 }
 
@@ -430,6 +431,7 @@ void VariantBrowser::drawMap()
     m_filter->setCurrentIndex(int(PieceFilter::All));
     m_reloading = false;
     m_map->clearMap();
+    m_mapLine->clear();
     m_mapKeys.clear();
     const std::optional<int> sheet = currentSheet();
     if (!mapSwitchOn() || !sheet) {
@@ -448,6 +450,23 @@ void VariantBrowser::drawMap()
         m_mapKeys.append(row.nbvdet);
     }
     m_map->showSheet(g1, g2, pieces, MapColours::fromSettings(openSettings(m_db)));
+    const int remnants = int(std::count_if(pieces.begin(), pieces.end(), [](const MapPiece& p) { return p.remnant; }));
+    m_mapLine->setText(sheetLine(s.i("NUM"), m_sheets->rowCount(), g1, g2, s.d("SDET"),
+                                 int(pieces.size()) - remnants, remnants));
+}
+
+void VariantBrowser::updateUnplacedWarning()
+{
+    const int row = currentRow(m_sectionsView);
+    const int count = m_sections->moveTo(row) ? m_sections->rows().i("OSTDET") : 0;
+    m_unplacedButton->setText(unplacedWarning(count));
+    m_unplacedButton->setVisible(count > 0);
+}
+
+void VariantBrowser::showUnplaced()
+{
+    setView(SectionView);
+    setPieceFilter(int(PieceFilter::Unplaced));
 }
 
 void VariantBrowser::loadBlockPanel()
@@ -466,6 +485,7 @@ void VariantBrowser::loadBlockPanel()
 void VariantBrowser::applyMapSwitchColumns()
 {
     const bool on = mapSwitchOn();
+    m_mapPanel->setVisible(on);
     m_map->setVisible(on);
     for (int c : {3, 5, 8, 9})
         m_piecesView->setColumnHidden(c, on);
@@ -480,14 +500,19 @@ void VariantBrowser::setView(int v)
     m_reloading = true;
     m_tabs->setCurrentIndex(v == SectionView ? SectionView : SheetView);
     m_reloading = false;
+    // The section tab shows no map; the sheet tab gives the switch back as
+    // the user left it.
+    m_forcingSwitch = true;
+    m_reloading = true;
     if (view() == SectionView) {
-        m_reloading = true;
         m_mapSwitch->setChecked(false);
-        m_reloading = false;
         m_mapSwitch->setEnabled(false);
     } else {
         m_mapSwitch->setEnabled(true);
+        m_mapSwitch->setChecked(m_mapWanted);
     }
+    m_reloading = false;
+    m_forcingSwitch = false;
     loadPiecesOrMap();
 }
 

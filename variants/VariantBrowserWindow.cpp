@@ -30,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
@@ -180,6 +181,7 @@ void VariantBrowser::buildWindow()
     m_tabs->addTab(QStringLiteral("По разделу"));
     m_tabs->addTab(QStringLiteral("На листе "));
     m_tabs->setCurrentIndex(SheetView);
+    m_tabs->setUsesScrollButtons(false);   // both tabs stay readable on a narrow window
     m_sheetCaption = new QLabel(m_sheetBar);
     m_sheetCaption->setMinimumWidth(50);
     QFont bold = m_sheetCaption->font();
@@ -200,19 +202,30 @@ void VariantBrowser::buildWindow()
     connect(along, &QPushButton::clicked, this, &VariantBrowser::remnantsAlong);
     connect(across, &QPushButton::clicked, this, &VariantBrowser::remnantsAcross);
     connect(remove, &QPushButton::clicked, this, &VariantBrowser::removeRemnantsCommand);
+    // The remnant buttons on a bar of their own: on a narrow window those
+    // that do not fit move behind its extension arrow.
+    auto* remnantBar = new QToolBar(m_sheetBar);
     for (QPushButton* b : {along, across, remove}) {
         b->setAutoDefault(false);
         m_listButtons << b;
+        remnantBar->addWidget(b);
     }
+    m_unplacedButton = new QToolButton(m_sheetBar);
+    m_unplacedButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_unplacedButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    m_unplacedButton->setAutoRaise(true);
+    m_unplacedButton->setStyleSheet(QStringLiteral("QToolButton { color: #b00000; font-weight: bold; }"));
+    m_unplacedButton->setToolTip(QStringLiteral("Показать неразмещенные детали раздела"));
+    m_unplacedButton->setVisible(false);
+    connect(m_unplacedButton, &QToolButton::clicked, this, [this] { guarded([&] { showUnplaced(); }); });
     sheetBar->addWidget(m_picture);
     sheetBar->addWidget(m_tabs);
     sheetBar->addWidget(m_sheetCaption);
     sheetBar->addWidget(filterBox);
     sheetBar->addWidget(m_mapSwitch);
+    sheetBar->addWidget(m_unplacedButton);
     sheetBar->addStretch();
-    sheetBar->addWidget(along);
-    sheetBar->addWidget(across);
-    sheetBar->addWidget(remove);
+    sheetBar->addWidget(remnantBar, 1);
 
     m_blockPanel = new QWidget(this);
     auto* blockLayout = new QVBoxLayout(m_blockPanel);
@@ -230,9 +243,19 @@ void VariantBrowser::buildWindow()
     sheetsAndPieces->setChildrenCollapsible(false);
 
     m_map = new CuttingMapWidget(this);
+    m_mapPanel = new QWidget(this);
+    auto* mapLayout = new QVBoxLayout(m_mapPanel);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
+    mapLayout->setSpacing(2);
+    m_mapLine = new QLabel(m_mapPanel);
+    m_mapLine->setFont(bold);
+    m_mapLine->setWordWrap(true);
+    m_mapLine->setMinimumWidth(60);
+    mapLayout->addWidget(m_mapLine);
+    mapLayout->addWidget(m_map, 1);
     auto* lower = new QSplitter(Qt::Horizontal, this);
     lower->addWidget(sheetsAndPieces);
-    lower->addWidget(m_map);
+    lower->addWidget(m_mapPanel);
     lower->setStretchFactor(0, 3);
     lower->setStretchFactor(1, 2);
     lower->setChildrenCollapsible(false);
@@ -303,7 +326,11 @@ void VariantBrowser::buildWindow()
     });
     connect(m_mapSwitch, &QCheckBox::toggled, this, [this](bool on) {
         guarded([&] {
-            m_db.exec(QStringLiteral("update RCNF set VRCMB2 = ?"), {on ? 1 : 0});
+            // The section tab's switching off is not the user's choice.
+            if (!m_forcingSwitch) {
+                m_db.exec(QStringLiteral("update RCNF set VRCMB2 = ?"), {on ? 1 : 0});
+                m_mapWanted = on;
+            }
             applyMapSwitchColumns();
             if (!m_reloading)
                 loadPiecesOrMap();

@@ -129,6 +129,21 @@ CellColours pieceCellColours(PieceKind kind, const MapColours& c)
     return {QColor(Qt::white), QColor(Qt::black)};
 }
 
+QString sheetLine(int num, int sheets, double g1, double g2, double yield, int parts, int remnants)
+{
+    QString line = QStringLiteral("Лист %1 из %2   ").arg(num).arg(sheets) + fmt::shortest(g1) + QStringLiteral(" × ") +
+                   fmt::shortest(g2) + QStringLiteral(" мм   выход ") + fmt::number(yield, QStringLiteral("0.0")) +
+                   QStringLiteral(" %   деталей %1").arg(parts);
+    if (remnants > 0)
+        line += QStringLiteral(", остатков %1").arg(remnants);
+    return line;
+}
+
+QString unplacedWarning(int count)
+{
+    return QStringLiteral("Не размещено деталей: %1").arg(count);
+}
+
 MapPieceRow mapPieceFrom(const RecordSet& rs)
 {
     MapPieceRow row;
