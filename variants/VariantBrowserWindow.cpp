@@ -223,7 +223,6 @@ void VariantBrowser::buildWindow()
     sheetBar->addWidget(m_sheetCaption);
     sheetBar->addWidget(filterBox);
     sheetBar->addWidget(m_mapSwitch);
-    sheetBar->addWidget(m_unplacedButton);
     sheetBar->addStretch();
     sheetBar->addWidget(remnantBar, 1);
 
@@ -268,6 +267,9 @@ void VariantBrowser::buildWindow()
     auto* lowerWithBar = new QWidget(this);
     auto* lowerLayout = new QVBoxLayout(lowerWithBar);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
+    // The unplaced parts' warning on a line of its own above the bar: it
+    // shows only when there are some, and does not widen the window.
+    lowerLayout->addWidget(m_unplacedButton, 0, Qt::AlignLeft);
     lowerLayout->addWidget(m_sheetBar);
     lowerLayout->addWidget(lower, 1);
     upper->addWidget(lowerWithBar);

@@ -324,7 +324,10 @@ private slots:
         Fixture f;
         f.browser.prepare(f.w.dir(), false, f.a.nbvr);
         f.browser.setMapSwitch(true);
-        const QSize least = f.browser.minimumSizeHint();
+        f.browser.show();
+        QVERIFY(f.browser.unplacedButton()->isVisible());   // the widest state: the warning shown
+        f.browser.resize(600, 400);                          // held at its least size
+        const QSize least = f.browser.size();
         QVERIFY2(least.width() <= 1024 && least.height() <= 740,
                  qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
     }
