@@ -156,5 +156,6 @@ int main(int argc, char** argv)
     instances.push_back(generatedOrder());
     printStripTable(instances);
     printRunTable(instances);
+    sarnelo::bench::printMapDrawing(argc, argv);
     return 0;
 }

@@ -66,7 +66,7 @@ void CuttingMapWidget::selectArea(const MapPiece& piece)
 
 SheetGeometry CuttingMapWidget::naturalGeometry() const
 {
-    return SheetGeometry(m_g1, m_g2, size());
+    return SheetGeometry::fitted(m_g1, m_g2, size(), kSheetSizeMargin, kSheetSizeMargin);
 }
 
 SheetGeometry CuttingMapWidget::geometry() const
@@ -74,7 +74,7 @@ SheetGeometry CuttingMapWidget::geometry() const
     const SheetGeometry natural = naturalGeometry();
     if (m_zoom == 1.0)
         return natural;
-    return natural.zoomed(natural.k() / m_zoom,
+    return natural.zoomed(natural.baseScale() / m_zoom,
                           QPoint(int(std::lround(m_origin.x())), int(std::lround(m_origin.y()))));
 }
 
@@ -110,7 +110,7 @@ void CuttingMapWidget::zoomAt(QPointF pos, double factor)
     // The sheet point under the cursor stays under it.
     const double mx = (pos.x() - now.origin().x()) * now.scale();
     const double my = (now.origin().y() - pos.y()) * now.scale();
-    const double scale = now.k() / zoom;
+    const double scale = now.baseScale() / zoom;
     m_zoom = zoom;
     m_origin = QPointF(pos.x() - mx / scale, pos.y() + my / scale);
     update();
@@ -163,7 +163,12 @@ void CuttingMapWidget::paintEvent(QPaintEvent*)
     if (!m_hasSheet)
         return;
     const SheetGeometry g = geometry();
-    paintSheet(p, g, m_pieces, m_colours, Qt::white, m_zoom == 1.0 ? QRect() : rect());
+    SheetStyle style;
+    style.workshop = true;
+    style.visible = m_zoom == 1.0 ? QRect() : rect();
+    style.sheetLength = fmt::shortest(m_g1);
+    style.sheetWidth = fmt::shortest(m_g2);
+    paintSheet(p, g, m_pieces, m_colours, Qt::white, style);
     if (m_hasSelection)
         outlinePiece(p, rememberedRect(), Qt::red);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The cutting map of the variant browser: the current sheet drawn to scale
 // with its parts, blocks and remnants, the selected piece outlined in red.
-// At its natural size the drawing follows the sheet-drawing rule exactly
-// (whole millimetres per pixel, origin at the bottom left); the scale is
-// recomputed whenever the widget's size changes. The mouse wheel zooms in and
+// Unzoomed, the sheet fills the widget (any fraction of millimetres per pixel)
+// with its origin at the bottom left and its sizes along the top and right
+// edges; the scale is recomputed whenever the widget's size changes. Pieces
+// carry their finished size and number in text that follows the zoom. The mouse wheel zooms in and
 // out around the cursor, dragging moves a zoomed map, a double click returns
 // to the natural drawing, and the hint shows the sheet coordinates under the
 // mouse.
@@ -42,7 +43,7 @@ public:
 
     // The drawing's geometry at the current size and zoom.
     SheetGeometry geometry() const;
-    int k() const { return geometry().k(); }
+    double scale() const { return geometry().scale(); }
 
     double zoom() const { return m_zoom; }
     // Multiplies the zoom by `factor`, keeping the sheet point under `pos`

@@ -25,6 +25,11 @@ public:
     // fits, with at least one millimetre per pixel.
     SheetGeometry(double g1, double g2, QSize area);
 
+    // The sheet as large as the area allows (any fraction of millimetres per
+    // pixel), its origin still at the area's bottom left, with `top` pixels
+    // kept free above it and `right` pixels beside it for its sizes.
+    static SheetGeometry fitted(double g1, double g2, QSize area, int top = 0, int right = 0);
+
     // The same sheet magnified: `mmPerPixel` millimetres per pixel (any
     // positive value) with the sheet's origin at the pixel `origin`. The
     // natural drawing is mmPerPixel = k and origin (0, H).
@@ -32,6 +37,7 @@ public:
 
     int k() const { return m_k; }                  // of the natural drawing
     double scale() const { return m_scale; }       // millimetres per pixel now
+    double baseScale() const { return m_base; }    // millimetres per pixel unzoomed
     QPoint origin() const { return m_origin; }
     QSize area() const { return m_area; }
     // The outline of the whole sheet.
@@ -49,6 +55,7 @@ private:
     double m_g1 = 0, m_g2 = 0;
     int m_k = 1;
     double m_scale = 1;
+    double m_base = 1;
     QPoint m_origin;
     QSize m_area;
 };
@@ -68,6 +75,26 @@ struct MapPiece {
     bool remnant = false;
     bool block = false;
     QString label;
+    // What the workshop drawing adds: the finished size (0: the cut size),
+    // the grain along the sheet's length, and the edge-banded sides B (right),
+    // C (left), D (top), E (bottom).
+    double finishedW = 0, finishedH = 0;
+    bool grain = false;
+    bool edges[4] = {false, false, false, false};
+};
+
+// How paintSheet labels and marks the pieces.
+struct SheetStyle {
+    // A magnified drawing larger than its area: labels move into the visible
+    // part of their piece.
+    QRect visible;
+    // The workshop drawing: each piece labelled with its finished size and
+    // number in text that follows the scale (turned along tall narrow pieces,
+    // left out where it cannot be read), remnants hatched, grain and banded
+    // edges marked, the sheet's sizes along its top and right edges. Without
+    // it, the number alone in the small font at two pixels inside the piece.
+    bool workshop = false;
+    QString sheetLength, sheetWidth;
 };
 
 // Draws the sheet outline (black pen, fill given) and the pieces in order,
@@ -78,6 +105,11 @@ struct MapPiece {
 // into the visible part of its piece.
 QRect paintSheet(QPainter& p, const SheetGeometry& g, const QVector<MapPiece>& pieces, const MapColours& colours,
                  const QColor& sheetFill = Qt::white, const QRect& visible = QRect());
+QRect paintSheet(QPainter& p, const SheetGeometry& g, const QVector<MapPiece>& pieces, const MapColours& colours,
+                 const QColor& sheetFill, const SheetStyle& style);
+
+// The room the workshop drawing keeps above and beside the sheet for its sizes.
+constexpr int kSheetSizeMargin = 18;
 
 // Outlines a piece's rectangle (a closed line through its four corners).
 void outlinePiece(QPainter& p, const QRect& r, const QColor& colour);

@@ -92,6 +92,11 @@ public:
     RowsModel* piecesModel() const { return m_pieces; }
     RowsModel* blockModel() const { return m_block; }
     CuttingMapWidget* map() const { return m_map; }
+    // The line above the map: "Лист n из N", the size, the yield, the pieces.
+    QLabel* mapLine() const { return m_mapLine; }
+    // The section's warning of parts left unplaced (hidden when none); a
+    // click shows their list.
+    QToolButton* unplacedButton() const { return m_unplacedButton; }
     QComboBox* listChoice() const { return m_listChoice; }
     QComboBox* filterChoice() const { return m_filter; }
     QTabBar* viewTabs() const { return m_tabs; }
@@ -161,6 +166,8 @@ private:
     void loadBlockPanel();
     void showPicture();
     void applyMapSwitchColumns();
+    void updateUnplacedWarning();
+    void showUnplaced();
     void selectTreeNode(qint64 nbvr);
     // The selected variant's key and name, taken together from the tree's
     // current node.
@@ -208,6 +215,13 @@ private:
     QComboBox* m_filter = nullptr;
     QCheckBox* m_mapSwitch = nullptr;
     CuttingMapWidget* m_map = nullptr;
+    QWidget* m_mapPanel = nullptr;       // the line and the map
+    QLabel* m_mapLine = nullptr;
+    QToolButton* m_unplacedButton = nullptr;
+    // The switch as the user left it: the section tab turns it off for a
+    // while, the sheet tab gives it back.
+    bool m_mapWanted = true;
+    bool m_forcingSwitch = false;
     QSplitter* m_mainSplitter = nullptr;
     QSplitter* m_lowerSplitter = nullptr;
     QStatusBar* m_status = nullptr;

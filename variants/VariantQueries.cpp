@@ -129,6 +129,21 @@ CellColours pieceCellColours(PieceKind kind, const MapColours& c)
     return {QColor(Qt::white), QColor(Qt::black)};
 }
 
+QString sheetLine(int num, int sheets, double g1, double g2, double yield, int parts, int remnants)
+{
+    QString line = QStringLiteral("Лист %1 из %2   ").arg(num).arg(sheets) + fmt::shortest(g1) + QStringLiteral(" × ") +
+                   fmt::shortest(g2) + QStringLiteral(" мм   выход ") + fmt::number(yield, QStringLiteral("0.0")) +
+                   QStringLiteral(" %   деталей %1").arg(parts);
+    if (remnants > 0)
+        line += QStringLiteral(", остатков %1").arg(remnants);
+    return line;
+}
+
+QString unplacedWarning(int count)
+{
+    return QStringLiteral("Не размещено деталей: %1").arg(count);
+}
+
 MapPieceRow mapPieceFrom(const RecordSet& rs)
 {
     MapPieceRow row;
@@ -141,6 +156,21 @@ MapPieceRow mapPieceFrom(const RecordSet& rs)
     row.numd = rs.d("NUMD");
     row.piece.label = fmt::shortest(row.numd);
     row.nbvdet = rs.i64("NBVDET");
+    // The size the workshop checks: the cut size less the allowances.
+    if (rs.hasColumn(QStringLiteral("GP1"))) {
+        row.piece.finishedW = row.piece.w - rs.d("GP1") - rs.d("GPK1");
+        row.piece.finishedH = row.piece.h - rs.d("GP2") - rs.d("GPK2");
+    }
+    // Texture code 0 or 1: the part is laid with the grain along the sheet.
+    if (rs.hasColumn(QStringLiteral("ORN")))
+        row.piece.grain = !row.piece.remnant && (rs.i("ORN") == 0 || rs.i("ORN") == 1);
+    static const char* const kSides[4] = {"B", "C", "D", "E"};
+    for (int i = 0; i < 4; ++i) {
+        const QString side = QLatin1String(kSides[i]);
+        if (rs.hasColumn(QStringLiteral("K") + side))
+            row.piece.edges[i] = rs.d(QStringLiteral("K") + side) != 0 ||
+                                 !rs.str(QStringLiteral("KN") + side).trimmed().isEmpty();
+    }
     return row;
 }
 

@@ -49,6 +49,12 @@ QString methodHint(int mtd);
 // The hint after a click: the method, the edge trim and the kerf.
 QString sectionHint(int mtd, double lkr, double lrez);
 
+// The line above the cutting map: "Лист 1 из 4   2745 × 1700 мм   выход 72.2 %
+// деталей 5, остатков 2" (the remnants only when there are some).
+QString sheetLine(int num, int sheets, double g1, double g2, double yield, int parts, int remnants);
+// The section's warning of unplaced parts: "Не размещено деталей: N".
+QString unplacedWarning(int count);
+
 // The kind of a piece row, for its colour in lists and on the map.
 enum class PieceKind { Part, Remnant, Unplaced, Block };
 PieceKind pieceKind(const RecordSet& piece);

@@ -49,26 +49,28 @@ bool outlined(const QImage& img, const QRect& r, const QColor& colour)
 class TestCuttingMap : public QObject {
     Q_OBJECT
 private slots:
-    void naturalDrawingFollowsTheRuleAndTheWidgetSize()
+    void sheetFillsTheWidgetWithItsOriginAtTheBottomLeft()
     {
         CuttingMapWidget map;
         map.resize(350, 300);
         map.showSheet(2800, 2070, pieces(), colours());
-        QCOMPARE(map.k(), 9);
+        // 2800 mm over the 332 pixels left beside the width's margin.
+        QCOMPARE(map.scale(), 2800.0 / (350 - kSheetSizeMargin));
         const QImage img = map.grab().toImage();
         const QRect sheet = map.geometry().sheetRect();
-        QCOMPARE(QSize(sheet.width(), sheet.height()), QSize(311, 230));
+        QCOMPARE(sheet.left(), 0);
         QCOMPARE(sheet.bottom() + 1, 300);                          // bottom left
+        QCOMPARE(sheet.right() + 1, 350 - kSheetSizeMargin);     // the length fills the width
         QCOMPARE(img.pixelColor(0, sheet.top()), QColor(Qt::black));          // the outline
         QCOMPARE(img.pixelColor(sheet.right(), sheet.top()), QColor(Qt::black));
-        QCOMPARE(img.pixelColor(340, 10), QColor(Qt::white));       // beside the sheet
         // The remembered rectangle after a drawing is the last piece's.
         QCOMPARE(map.rememberedRect(), map.pieceRect(3));
 
         map.resize(700, 600);    // the scale follows the size
-        QCOMPARE(map.k(), 5);
-        map.resize(60, 60);
-        QCOMPARE(map.k(), 48);
+        QCOMPARE(map.scale(), 2800.0 / (700 - kSheetSizeMargin));
+        map.resize(1400, 400);   // now the height decides
+        QCOMPARE(map.scale(), 2070.0 / (400 - kSheetSizeMargin));
+        QCOMPARE(map.geometry().sheetRect().top(), kSheetSizeMargin);
     }
 
     void selectedPieceIsOutlinedInRedAndTheFormerOneIsNot()
@@ -105,9 +107,10 @@ private slots:
         const QPointF before = map.geometry().toSheet(cursor);
         map.zoomAt(cursor, 2.0);
         QCOMPARE(map.zoom(), 2.0);
-        QCOMPARE(map.geometry().scale(), 4.5);
+        const double base = map.geometry().baseScale();
+        QCOMPARE(map.geometry().scale(), base / 2);
         const QPointF after = map.geometry().toSheet(cursor);
-        QVERIFY(qAbs(after.x() - before.x()) <= 4.5 && qAbs(after.y() - before.y()) <= 4.5);
+        QVERIFY(qAbs(after.x() - before.x()) <= base && qAbs(after.y() - before.y()) <= base);
         QVERIFY(map.pieceRect(0).width() > natural.width() * 1.8);
 
         map.zoomAt(cursor, 100.0);             // bounded
@@ -123,8 +126,8 @@ private slots:
         map.resize(350, 300);
         QVERIFY(map.hintAt(QPoint(10, 290)).isEmpty());   // nothing drawn
         map.showSheet(2800, 2070, pieces(), colours());
-        // Pixel (10, 290): x = 10 * 9 = 90, y = (300 - 290) * 9 = 90 -> piece 1.
-        QCOMPARE(map.hintAt(QPoint(10, 290)), QStringLiteral("X=90.0, Y=90.0   № 1 (деталь 600 x 400)"));
+        // Pixel (10, 290) at 2800 / 332 mm per pixel: x = y = 84.3 -> piece 1.
+        QCOMPARE(map.hintAt(QPoint(10, 290)), QStringLiteral("X=84.3, Y=84.3   № 1 (деталь 600 x 400)"));
         QCOMPARE(map.pieceAt(QPoint(10, 290)), 0);
         QVERIFY(map.hintAt(QPoint(340, 10)).isEmpty());   // outside the sheet
         const QRect block = map.pieceRect(2);

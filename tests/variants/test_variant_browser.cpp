@@ -143,11 +143,15 @@ private slots:
     {
         Fixture f;
         f.browser.prepare(f.w.dir(), false, f.a.nbvr);
-        // The section view switches the map off, disables the switch and saves it.
+        // The section view switches the map off and disables the switch, but
+        // the user's choice stays saved.
+        f.browser.setMapSwitch(false);
+        f.browser.setMapSwitch(true);
+        QCOMPARE(f.w.scalar(QStringLiteral("select VRCMB2 from RCNF")).toInt(), 1);
         f.browser.setView(VariantBrowser::SectionView);
         QVERIFY(!f.browser.mapSwitchOn());
         QVERIFY(!f.browser.mapSwitch()->isEnabled());
-        QCOMPARE(f.w.scalar(QStringLiteral("select VRCMB2 from RCNF")).toInt(), 0);
+        QCOMPARE(f.w.scalar(QStringLiteral("select VRCMB2 from RCNF")).toInt(), 1);
         QVERIFY(f.browser.sheetCaption()->isHidden());
         struct Case {
             int view;
@@ -165,9 +169,16 @@ private slots:
             f.browser.filterChoice()->setCurrentIndex(int(c.filter));   // as the user picks it
             QCOMPARE(f.pieces(), c.rows);
         }
+        // Back on the sheet tab the switch is as the user left it: on.
         QVERIFY(f.browser.mapSwitch()->isEnabled());
-        QVERIFY(!f.browser.mapSwitchOn());
+        QVERIFY(f.browser.mapSwitchOn());
         QCOMPARE(f.browser.sheetCaption()->text(), QStringLiteral("№ 1"));
+        // Switched off by the user, it stays off across the tabs.
+        f.browser.mapSwitch()->setChecked(false);
+        QCOMPARE(f.w.scalar(QStringLiteral("select VRCMB2 from RCNF")).toInt(), 0);
+        f.browser.setView(VariantBrowser::SectionView);
+        f.browser.setView(VariantBrowser::SheetView);
+        QVERIFY(!f.browser.mapSwitchOn());
 
         // The switch on: saved, the map drawn, some columns make room.
         f.browser.mapSwitch()->setChecked(true);
@@ -194,6 +205,9 @@ private slots:
         QCOMPARE(f.browser.currentSheet(), std::optional<int>(2));
         QCOMPARE(f.browser.sheetCaption()->text(), QStringLiteral("№ 2"));
         QCOMPARE(f.browser.map()->pieces().size(), 1);
+        // The line above the map: sheet 2 of 2 with its one part.
+        QVERIFY(f.browser.mapLine()->text().startsWith(QStringLiteral("Лист 2 из 2   2800 × 2070 мм   выход ")));
+        QVERIFY(f.browser.mapLine()->text().endsWith(QStringLiteral("деталей 1")));
 
         f.browser.clickSheet(0);
         const int second = f.rowOfNumd(2);
@@ -303,6 +317,39 @@ private slots:
         QCOMPARE(f.treeNames(), QStringList({"B"}));
         QVERIFY(f.browser.takeChanged());
         QVERIFY(!f.browser.takeChanged());
+    }
+
+    void fitsA1024By768Screen()
+    {
+        Fixture f;
+        f.browser.prepare(f.w.dir(), false, f.a.nbvr);
+        f.browser.setMapSwitch(true);
+        f.browser.show();
+        QVERIFY(f.browser.unplacedButton()->isVisible());   // the widest state: the warning shown
+        f.browser.resize(600, 400);                          // held at its least size
+        const QSize least = f.browser.size();
+        QVERIFY2(least.width() <= 1024 && least.height() <= 740,
+                 qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    }
+
+    void unplacedWarningShowsTheCountAndOpensTheList()
+    {
+        Fixture f;
+        f.browser.prepare(f.w.dir(), false, f.a.nbvr);
+        f.browser.setMapSwitch(true);
+        f.browser.setView(VariantBrowser::SheetView);
+        QToolButton* warning = f.browser.unplacedButton();
+        QVERIFY(!warning->isHidden());
+        QCOMPARE(warning->text(), QStringLiteral("Не размещено деталей: 2"));   // the section's НРД
+        warning->click();
+        QCOMPARE(f.browser.view(), int(VariantBrowser::SectionView));
+        QCOMPARE(f.browser.pieceFilter(), PieceFilter::Unplaced);
+        QCOMPARE(f.pieces(), 1);
+        QCOMPARE(f.browser.piecesModel()->rows().d("NUMD"), 6.0);
+        // A section that placed everything shows no warning.
+        f.w.scalar(QStringLiteral("update RVRT set OSTDET = 0 where NBVRT = ?"), {f.a.nbvrt});
+        f.browser.reloadAll();
+        QVERIFY(warning->isHidden());
     }
 
     void remnantsOverTheSectionAndRemoval()
