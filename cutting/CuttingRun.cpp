@@ -1,5 +1,6 @@
 #include "CuttingRun.h"
 
+#include "BestCut.h"
 #include "Remnants.h"
 #include "RunReporter.h"
 #include "VariantStorage.h"
@@ -388,6 +389,11 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
         if (m_reporter)
             m_reporter->status(QString());
         StoreStripResult(s, method, partList, sheetList, m_reporter);
+    } else if (method == 4) {
+        if (!hasStock)
+            StoreAllUnplaced(s, parts);
+        else
+            RunBestMethod(s, parts, stock, BestRunSettings{lkr, lrez, o.timeLimit, o.seed}, m_reporter);
     } else {
         QString message;
         if (!hasStock) {

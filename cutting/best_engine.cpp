@@ -176,6 +176,8 @@ private:
                     heights.push_back(o.b);
             if (heights.empty())
                 break;
+            // The whole height left: stacks of several pieces may fill it.
+            heights.push_back(across - pos);
             std::sort(heights.begin(), heights.end(), std::greater<>());
             heights.erase(std::unique(heights.begin(), heights.end(),
                                       [](double x, double y) { return std::abs(x - y) < kEps; }),
@@ -296,6 +298,21 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     std::atomic<bool> stop{false};
     std::atomic<int> running{threads};
 
+    // One stock size: a layout on as many sheets as the parts' area needs
+    // cannot be bettered in sheets, and the search ends there.
+    bool oneSize = !stock.empty();
+    double partArea = 0;
+    for (const BestStock& s : stock)
+        oneSize = oneSize && s.length == stock[0].length && s.width == stock[0].width;
+    for (const BestPart& p : parts)
+        partArea += std::max(0, p.count) * p.length * p.width;
+    const std::size_t areaBound =
+        oneSize ? std::size_t(std::ceil(partArea / (stock[0].length * stock[0].width) - 1e-9)) : 0;
+    const auto atBound = [&]() {
+        return oneSize && best.unplacedTotal == 0 && best.sheets.size() <= areaBound;
+    };
+
+
     const auto worker = [&](int w) {
         Builder builder(parts, stock, settings);
         std::mt19937_64 rng(settings.seed * 0x9E3779B97F4A7C15ULL + std::uint64_t(w) * 0xBF58476D1CE4E5B9ULL + 1);
@@ -341,6 +358,8 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
                     bestOrder = order;
                     ++version;
                     haveBest.store(true);
+                    if (atBound())
+                        stop.store(true);
                 }
             }
             // Price correction: a type laid on a poorly filled sheet is worth
