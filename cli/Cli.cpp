@@ -197,7 +197,6 @@ int cmdCut(Context& c)
         throw BadUsage{QStringLiteral("cut: нужен каталог базы данных")};
     CuttingOptions o;
     bool haveName = false;
-    bool timeGiven = false;
     for (int i = 1; i < c.args.size(); ++i) {
         const QString a = c.args[i];
         const auto value = [&]() {
@@ -230,7 +229,6 @@ int cmdCut(Context& c)
             if (!fmt::parseNumber(v, &seconds) || seconds < 0.1 || seconds > 3600)
                 throw BadUsage{QStringLiteral("--time-limit: ожидается число секунд от 0.1 до 3600, получено \"%1\"").arg(v)};
             o.timeLimit = seconds;
-            timeGiven = true;
         } else if (a == QLatin1String("--seed")) {
             o.seed = quint64(intOption(a, value(), 0, 2147483647));
         } else if (a == QLatin1String("--status")) {

@@ -362,7 +362,7 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
     }
 
     log(QStringLiteral(" САРНЕЛО ПРОИЗВОДИТСЯ"));
-    RecordSet cnf = m_db.select(QStringLiteral("select Lrez, Lkr, DialogDet from RCNF"));
+    RecordSet cnf = m_db.select(QStringLiteral("select * from RCNF"));
     double lrez = cnf.d("Lrez");
     double lkr = cnf.d("Lkr");
     if (kind.b("CHGN")) {
@@ -393,7 +393,16 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
         if (!hasStock)
             StoreAllUnplaced(s, parts);
         else
-            RunBestMethod(s, parts, stock, BestRunSettings{lkr, lrez, o.timeLimit, o.seed}, m_reporter);
+        {
+            // The options' time, else the settings' (a database older than
+            // the setting has none: a few seconds).
+            double limit = o.timeLimit;
+            if (limit <= 0 && cnf.hasColumn(QStringLiteral("BestTime")))
+                limit = cnf.d("BestTime");
+            if (limit <= 0)
+                limit = 3;
+            RunBestMethod(s, parts, stock, BestRunSettings{lkr, lrez, limit, o.seed}, m_reporter);
+        }
     } else {
         QString message;
         if (!hasStock) {

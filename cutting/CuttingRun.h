@@ -27,7 +27,7 @@ struct CuttingOptions {
     int sheetOrder = 0;              // 0 as recorded, 1 longest first, 2 shortest first
     int threshold = 95;              // fill threshold, per cent (10..99)
     int coefficient = 10;            // optimisation coefficient of the mixed method (1..1000)
-    double timeLimit = 3;            // search time of the best-yield method per kind, seconds
+    double timeLimit = 0;            // search time of the best-yield method per kind, seconds; 0: the settings'
     quint64 seed = 1;                // the best-yield method's seed: the same seed, the same layouts
     bool remnants = false;           // "Расчет остатков"
     int remnantDirection = 0;        // 0 "Поперечный рез", 1 "Продольный рез"

@@ -283,7 +283,10 @@ TEST_F(BestRun, AStopDuringTheSearchStoresTheBestLayoutSoFar)
 {
     insertStock(db(), {{"G1", 2800}, {"G2", 2070}, {"CNT", 100}, {"VID", 1}, {"TMAT", "ЛДСП"}, {"MAT", "Белый"},
                        {"G3", 16}});
-    for (int i = 0; i < 20; ++i)
+    // Each of these takes a sheet of its own, more than the area needs, so
+    // the search goes on until the stop.
+    part(1500, 1100, 8, 0);
+    for (int i = 0; i < 18; ++i)
         part(200 + 43 * i, 150 + 29 * i, 4, i % 2 ? 2 : 0);
     PressStop stop;
     CuttingOptions o;
@@ -296,6 +299,7 @@ TEST_F(BestRun, AStopDuringTheSearchStoresTheBestLayoutSoFar)
     EXPECT_TRUE(stop.pressed);
     EXPECT_EQ(db().scalar("select OSTDET from RVRT where NBVR = ?", {res.nbvr}).toInt(), 0);
     EXPECT_EQ(db().scalar("select sum(CNT) from RVDET where NBVR = ? and NBDET <> 0", {res.nbvr}).toInt(), 80);
+    EXPECT_GE(db().scalar("select ISPLST from RVRT where NBVR = ?", {res.nbvr}).toInt(), 8);
     EXPECT_TRUE(stop.lines.join('\n').contains("Наилучший раскрой: листов"));
 }
 
