@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -281,6 +282,11 @@ bool betterLayout(const BestLayout& a, const BestLayout& b)
     return a.leftover > b.leftover + 1e-6;
 }
 
+// The searches run in rounds: in round r search w makes its construction r,
+// and the round's layouts are compared in the order of the searches only when
+// all of them are done. Whether to go on is decided between rounds, so the
+// same seed and the same number of rounds give the same layout however the
+// threads were scheduled.
 BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock,
                    const BestSettings& settings, BestProgress* progress)
 {
@@ -288,15 +294,6 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     const auto start = clock::now();
     const auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
     const int threads = std::clamp(settings.threads, 1, 8);
-
-    std::mutex mutex;
-    BestLayout best;
-    long long bestOrder = -1;          // the construction's place in the sequence: ties go to the earlier
-    long long iterations = 0;
-    int version = 0;
-    std::atomic<bool> haveBest{false};
-    std::atomic<bool> stop{false};
-    std::atomic<int> running{threads};
 
     // One stock size: a layout on as many sheets as the parts' area needs
     // cannot be bettered in sheets, and the search ends there.
@@ -308,10 +305,40 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
         partArea += std::max(0, p.count) * p.length * p.width;
     const std::size_t areaBound =
         oneSize ? std::size_t(std::ceil(partArea / (stock[0].length * stock[0].width) - 1e-9)) : 0;
-    const auto atBound = [&]() {
-        return oneSize && best.unplacedTotal == 0 && best.sheets.size() <= areaBound;
-    };
 
+    std::mutex mutex;                  // guards best, version for the reporting thread
+    BestLayout best;
+    bool haveLayout = false;
+    long long iterations = 0;
+    int version = 0;
+    long long round = 0;
+    std::atomic<bool> haveBest{false};
+    std::atomic<bool> interrupt{false};   // time is up or stop pressed: abandon the constructions under way
+    std::atomic<bool> finished{false};
+    std::vector<BestLayout> slot(static_cast<std::size_t>(threads));
+    std::vector<char> done(static_cast<std::size_t>(threads), 0);
+
+    const auto endOfRound = [&]() noexcept {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (int w = 0; w < threads; ++w) {
+            if (!done[w])
+                continue;
+            ++iterations;
+            if (!haveLayout || betterLayout(slot[w], best)) {
+                slot[w].secondsToBest = elapsed();
+                best = std::move(slot[w]);
+                haveLayout = true;
+                ++version;
+            }
+        }
+        haveBest.store(haveLayout);
+        ++round;
+        const bool atBound = oneSize && haveLayout && best.unplacedTotal == 0 && best.sheets.size() <= areaBound;
+        const bool enough = settings.maxIterations > 0 && round >= settings.maxIterations;
+        if (atBound || enough || interrupt.load())
+            finished.store(true);
+    };
+    std::barrier sync(threads, endOfRound);
 
     const auto worker = [&](int w) {
         Builder builder(parts, stock, settings);
@@ -323,11 +350,7 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
         std::vector<double> fill;
         std::vector<std::vector<int>> types;
         const std::atomic<bool> never{false};
-        for (long long it = 0;; ++it) {
-            if (settings.maxIterations > 0 && it >= settings.maxIterations)
-                break;
-            if (it > 0 && stop.load())
-                break;
+        for (long long it = 0; !finished.load(); ++it) {
             // Every so often the prices start afresh with another exponent,
             // so that one search does not settle on one family of layouts.
             if (it % 40 == 0 && !(it == 0 && w == 0)) {
@@ -340,76 +363,68 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
                 const double jitter = (it == 0 && w == 0) ? 1.0 : 1.0 + noise * (2 * unit(rng) - 1);
                 value[t] = std::pow(a, alpha) * correction[t] * jitter;
             }
-            BestLayout layout;
+            BestLayout& layout = slot[w];
             fill.clear();
             types.clear();
-            // The first construction always completes: the run needs a layout.
-            const std::atomic<bool>* abandon = haveBest.load() ? &stop : &never;
-            if (!builder.build(value, layout, &fill, &types, *abandon))
-                break;
-            const long long order = it * threads + w;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                ++iterations;
-                const bool tie = !betterLayout(layout, best) && !betterLayout(best, layout);
-                if (bestOrder < 0 || betterLayout(layout, best) || (tie && order < bestOrder)) {
-                    layout.secondsToBest = elapsed();
-                    best = std::move(layout);
-                    bestOrder = order;
-                    ++version;
-                    haveBest.store(true);
-                    if (atBound())
-                        stop.store(true);
-                }
-            }
+            // The first round always completes: the run needs a layout.
+            const std::atomic<bool>* abandon = haveBest.load() ? &interrupt : &never;
+            done[w] = builder.build(value, layout, &fill, &types, *abandon) ? 1 : 0;
             // Price correction: a type laid on a poorly filled sheet is worth
             // more next time, one left unplaced much more.
-            std::vector<double> sum(n, 0.0);
-            std::vector<int> count(n, 0);
-            for (std::size_t s = 0; s < fill.size(); ++s)
-                for (int t : types[s]) {
-                    sum[t] += 1.0 / std::max(0.05, fill[s]);
-                    ++count[t];
+            if (done[w]) {
+                std::vector<double> sum(n, 0.0);
+                std::vector<int> count(n, 0);
+                for (std::size_t s = 0; s < fill.size(); ++s)
+                    for (int t : types[s]) {
+                        sum[t] += 1.0 / std::max(0.05, fill[s]);
+                        ++count[t];
+                    }
+                for (std::size_t t = 0; t < n; ++t) {
+                    if (count[t] > 0)
+                        correction[t] = 0.5 * correction[t] + 0.5 * (sum[t] / count[t]);
+                    if (layout.unplaced.size() == n && layout.unplaced[t] > 0)
+                        correction[t] *= 1.5;
                 }
-            for (std::size_t t = 0; t < n; ++t) {
-                if (count[t] > 0)
-                    correction[t] = 0.5 * correction[t] + 0.5 * (sum[t] / count[t]);
-                if (layout.unplaced.size() == n && layout.unplaced[t] > 0)
-                    correction[t] *= 1.5;
             }
+            sync.arrive_and_wait();
         }
-        running.fetch_sub(1);
     };
 
     std::vector<std::thread> pool;
     for (int w = 0; w < threads; ++w)
         pool.emplace_back(worker, w);
     int reported = 0;
-    while (running.load() > 0) {
+    const auto report = [&]() {
+        if (!progress)
+            return;
+        int sheets = 0, unplaced = 0, v = 0;
+        double seconds = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            v = version;
+            sheets = int(best.sheets.size());
+            unplaced = best.unplacedTotal;
+            seconds = best.secondsToBest;
+        }
+        if (v != reported) {
+            reported = v;
+            progress->improved(sheets, unplaced, seconds);
+        }
+    };
+    while (!finished.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (progress) {
             progress->processEvents();
-            int sheets = 0, unplaced = 0, v = 0;
-            double seconds = 0;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                v = version;
-                sheets = int(best.sheets.size());
-                unplaced = best.unplacedTotal;
-                seconds = best.secondsToBest;
-            }
-            if (v != reported) {
-                reported = v;
-                progress->improved(sheets, unplaced, seconds);
-            }
+            report();
             if (progress->stopRequested())
-                stop.store(true);
+                interrupt.store(true);
         }
         if (settings.timeLimit > 0 && elapsed() >= settings.timeLimit)
-            stop.store(true);
+            interrupt.store(true);
     }
     for (std::thread& t : pool)
         t.join();
+    report();
     best.iterations = iterations;
     return best;
 }

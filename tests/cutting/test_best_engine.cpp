@@ -197,7 +197,9 @@ public:
 
 TEST(BestEngine, AStopEndsTheSearchWithTheBestLayoutSoFar)
 {
-    std::vector<BestPart> parts;
+    // The large parts take a sheet each, more than the area needs: only the
+    // stop ends the search.
+    std::vector<BestPart> parts = {{800, 500, 6, false, 100}};
     for (int i = 0; i < 30; ++i)
         parts.push_back({double(100 + 31 * i % 500), double(80 + 17 * i % 300), 3, i % 2 == 0, i});
     const std::vector<BestStock> stock = {{1500, 900, 1000, 1}};
@@ -207,7 +209,7 @@ TEST(BestEngine, AStopEndsTheSearchWithTheBestLayoutSoFar)
     const BestLayout l = cutChecked(parts, stock, s, &stop);
     EXPECT_GE(stop.improvements, 1);
     EXPECT_EQ(l.unplacedTotal, 0);
-    EXPECT_GT(l.sheets.size(), 0u);
+    EXPECT_GE(l.sheets.size(), 6u);
 }
 
 // ------------------------------------------------------------- the whole run
