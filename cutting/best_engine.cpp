@@ -168,8 +168,34 @@ private:
                     options.push_back({int(t), turned == 1, a, b});
             }
         }
-        SheetPlan plan;
-        double pos = 0;
+        return complete(frame, along, across, options, rem, value, SheetPlan{}, 0, m_branches);
+    }
+
+    void commit(int frame, const Strip& strip, const std::vector<Option>& options, std::vector<int>& rem,
+                const std::vector<double>& value, SheetPlan& plan, double& pos)
+    {
+        double offset = 0;
+        for (const Column& c : strip.columns) {
+            const Option& o = options[c.option];
+            for (int j = 0; j < c.n; ++j) {
+                const double pa = offset, pb = pos + j * o.b;
+                plan.placed.push_back({o.type, o.turned, frame == 0 ? pa : pb, frame == 0 ? pb : pa});
+                plan.area += m_parts[o.type].length * m_parts[o.type].width;
+                plan.value += value[o.type];
+            }
+            rem[o.type] -= c.n;
+            offset += o.a;
+        }
+        pos += strip.height;
+    }
+
+    // Strips one after another, each the densest of the heights tried; with
+    // branches > 1 the first strip is chosen among the densest few by how
+    // well the rest of the sheet then fills.
+    SheetPlan complete(int frame, double along, double across, const std::vector<Option>& options,
+                       std::vector<int> rem, const std::vector<double>& value, SheetPlan plan, double pos,
+                       int branches)
+    {
         while (true) {
             std::vector<double> heights;
             for (const Option& o : options)
@@ -183,8 +209,7 @@ private:
             heights.erase(std::unique(heights.begin(), heights.end(),
                                       [](double x, double y) { return std::abs(x - y) < kEps; }),
                           heights.end());
-            Strip best;
-            double bestScore = -1;
+            std::vector<std::pair<double, Strip>> strips;
             int tried = 0;
             for (double h : heights) {
                 if (++tried > kHeightsTried)
@@ -192,27 +217,30 @@ private:
                 Strip strip = fillStrip(h, along, options, rem, value);
                 if (strip.columns.empty())
                     continue;
-                const double score = strip.value / (strip.height * along);
-                if (score > bestScore + 1e-12) {
-                    bestScore = score;
-                    best = std::move(strip);
-                }
+                strips.emplace_back(strip.value / (strip.height * along), std::move(strip));
             }
-            if (best.columns.empty())
+            if (strips.empty())
                 break;
-            double offset = 0;
-            for (const Column& c : best.columns) {
-                const Option& o = options[c.option];
-                for (int j = 0; j < c.n; ++j) {
-                    const double pa = offset, pb = pos + j * o.b;
-                    plan.placed.push_back({o.type, o.turned, frame == 0 ? pa : pb, frame == 0 ? pb : pa});
-                    plan.area += m_parts[o.type].length * m_parts[o.type].width;
-                    plan.value += value[o.type];
+            std::stable_sort(strips.begin(), strips.end(),
+                             [](const auto& x, const auto& y) { return x.first > y.first + 1e-12; });
+            if (branches > 1 && strips.size() > 1) {
+                SheetPlan best;
+                bool have = false;
+                for (int k = 0; k < branches && k < int(strips.size()); ++k) {
+                    SheetPlan p = plan;
+                    std::vector<int> r = rem;
+                    double q = pos;
+                    commit(frame, strips[k].second, options, r, value, p, q);
+                    SheetPlan done = complete(frame, along, across, options, std::move(r), value, std::move(p), q, 1);
+                    if (!have || done.value > best.value + 1e-9 ||
+                        (std::abs(done.value - best.value) <= 1e-9 && done.leftover > best.leftover + kEps)) {
+                        best = std::move(done);
+                        have = true;
+                    }
                 }
-                rem[o.type] -= c.n;
-                offset += o.a;
+                return best;
             }
-            pos += best.height;
+            commit(frame, strips[0].second, options, rem, value, plan, pos);
         }
         plan.leftover = std::max(0.0, along - m_kerf) * std::max(0.0, across - m_kerf - pos);
         return plan;
@@ -256,6 +284,9 @@ private:
     }
 
     static constexpr int kHeightsTried = 20;
+public:
+    int m_branches = 1;      // first strips tried on every sheet
+private:
 
     const std::vector<BestPart>& m_parts;
     const std::vector<BestStock>& m_stock;
@@ -363,6 +394,9 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
                 const double jitter = (it == 0 && w == 0) ? 1.0 : 1.0 + noise * (2 * unit(rng) - 1);
                 value[t] = std::pow(a, alpha) * correction[t] * jitter;
             }
+            // The first round lays strip after strip at once, so that a
+            // complete layout is there early; later rounds look one strip ahead.
+            builder.m_branches = it == 0 ? 1 : 3;
             BestLayout& layout = slot[w];
             fill.clear();
             types.clear();

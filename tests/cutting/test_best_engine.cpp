@@ -244,7 +244,7 @@ TEST_F(BestRun, StoresTurnedPiecesBlocksAndUnplacedParts)
                        {"G3", 16}});
     part(600, 2500, 2, 2);              // fits only turned
     part(600, 2500, 1, 0);              // grain along the length: cannot be laid
-    part(700, 400, 2, 1);
+    part(700, 400, 1, 1);
     const int block = part(1000, 600, 2, 0, {{"CHBL", true}, {"NBL", 7}});
     part(496, 600, 1, 0, {{"NBBL", block}, {"DBX", 0}, {"DBY", 0}});
     part(500, 600, 1, 0, {{"NBBL", block}, {"DBX", 500}, {"DBY", 0}});
