@@ -190,8 +190,9 @@ private:
     }
 
     // Strips one after another, each the densest of the heights tried; with
-    // branches > 1 the first strip is chosen among the densest few by how
-    // well the rest of the sheet then fills.
+    // branches > 1 the next strip is chosen among the `branches` densest by
+    // how well the rest of the sheet then fills (the strip after it among
+    // one fewer, and so on).
     SheetPlan complete(int frame, double along, double across, const std::vector<Option>& options,
                        std::vector<int> rem, const std::vector<double>& value, SheetPlan plan, double pos,
                        int branches)
@@ -231,7 +232,8 @@ private:
                     std::vector<int> r = rem;
                     double q = pos;
                     commit(frame, strips[k].second, options, r, value, p, q);
-                    SheetPlan done = complete(frame, along, across, options, std::move(r), value, std::move(p), q, 1);
+                    SheetPlan done =
+                        complete(frame, along, across, options, std::move(r), value, std::move(p), q, branches - 1);
                     if (!have || done.value > best.value + 1e-9 ||
                         (std::abs(done.value - best.value) <= 1e-9 && done.leftover > best.leftover + kEps)) {
                         best = std::move(done);
@@ -283,7 +285,7 @@ private:
         return strip;
     }
 
-    static constexpr int kHeightsTried = 20;
+    static constexpr int kHeightsTried = 40;
 public:
     int m_branches = 1;      // first strips tried on every sheet
 private:
@@ -395,7 +397,8 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
                 value[t] = std::pow(a, alpha) * correction[t] * jitter;
             }
             // The first round lays strip after strip at once, so that a
-            // complete layout is there early; later rounds look one strip ahead.
+            // complete layout is there early; later rounds look ahead over the
+            // first two strips of every sheet.
             builder.m_branches = it == 0 ? 1 : 3;
             BestLayout& layout = slot[w];
             fill.clear();
