@@ -87,6 +87,7 @@ public:
         o.coefficient = coefficient;
         o.remnants = remnants;
         o.remnantDirection = method == 1 ? 1 : 0;
+        o.timeLimit = 1;
         QElapsedTimer timer;
         timer.start();
         CuttingRun run(m_db, nullptr);
@@ -116,19 +117,21 @@ private:
 
 const char* methodName(int method)
 {
-    static const char* const names[] = {"cross + remnants", "longitudinal + remnants", "mixed"};
+    static const char* const names[] = {"cross + remnants", "longitudinal + remnants", "mixed", "linear",
+                                        "best yield (1 s) + remnants"};
     return names[method];
 }
 
 void printMethodTable(const std::vector<Instance>& instances)
 {
     std::printf("\nWhole cutting runs on a fresh database (select, lay out, store, statistics, remnants)\n");
-    std::printf("Parts turn where the kit says so; the mixed method with the default coefficient 10.\n\n");
+    std::printf("Parts turn where the kit says so; the mixed method with the default coefficient 10; best yield "
+                "with a budget of 1 s.\n\n");
     std::printf("| instance | pieces | method | sheets | unplaced | yield %% | time ms |\n");
     std::printf("|---|---:|---|---:|---:|---:|---:|\n");
     for (const Instance& inst : instances) {
         const int pieces = pieceCount(inst);
-        for (int method : {0, 1, 2}) {
+        for (int method : {0, 1, 2, 4}) {
             BenchDatabase bench(inst);
             const RunFigures f = bench.run(QStringLiteral("Бенч"), method, method != 2);
             std::printf("| %s | %d | %s | %d | %d | %.1f | %.0f |%s\n", inst.name.c_str(), pieces,

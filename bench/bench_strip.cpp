@@ -1,13 +1,15 @@
 // sarnelo-bench: timings of the cutting engines on the benchmark kit.
 //
-//   sarnelo-bench [KIT_DIR]
+//   sarnelo-bench [KIT_DIR] [--best-only] [--budgets S,S...]
 //
 // KIT_DIR holds index.csv and one CSV file per instance; by default
 // ../shared/bench from the current directory, else the kit beside the source
-// tree. Each table is printed by a function of its own.
+// tree. Each table is printed by a function of its own. --best-only prints
+// only the table of method 4, with the budgets given (default 1 and 10 s).
 
 #include "cutting/strip_engine.h"
 #include "cutting/strip_oracle.h"
+#include "bench_best.h"
 #include "bench_run.h"
 #include "instances.h"
 
@@ -131,10 +133,10 @@ void printStripTable(const std::vector<Instance>& instances)
     std::printf("\n");
 }
 
-fs::path kitDirectory(int argc, char** argv)
+fs::path kitDirectory(const std::string& given)
 {
-    if (argc > 1)
-        return argv[1];
+    if (!given.empty())
+        return given;
     const fs::path relative = fs::path("..") / "shared" / "bench";
     if (fs::exists(relative / "index.csv"))
         return relative;
@@ -149,13 +151,34 @@ fs::path kitDirectory(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const fs::path dir = kitDirectory(argc, argv);
+    std::string dirArg;
+    bool bestOnly = false;
+    std::vector<double> budgets = {1, 10};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--best-only") {
+            bestOnly = true;
+        } else if (a == "--budgets" && i + 1 < argc) {
+            budgets.clear();
+            std::stringstream list(argv[++i]);
+            std::string item;
+            while (std::getline(list, item, ','))
+                budgets.push_back(std::stod(item));
+        } else {
+            dirArg = a;
+        }
+    }
+    const fs::path dir = kitDirectory(dirArg);
     std::vector<Instance> instances = readKit(dir);
     if (instances.empty())
         std::cerr << "no instances read from " << dir.string() << " (index.csv missing?)\n";
-    instances.push_back(generatedOrder());
-    printStripTable(instances);
-    printRunTable(instances);
-    sarnelo::bench::printMapDrawing(argc, argv);
+    if (!bestOnly) {
+        std::vector<Instance> withOrder = instances;
+        withOrder.push_back(generatedOrder());
+        printStripTable(withOrder);
+        printRunTable(withOrder);
+        sarnelo::bench::printMapDrawing(argc, argv);
+    }
+    printBestTable(instances, budgets);
     return 0;
 }

@@ -65,7 +65,7 @@ std::vector<Instance> readKit(const fs::path& dir)
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
     };
     const std::size_t cName = column("instance"), cFile = column("file"), cKerf = column("kerf"),
-                      cTrim = column("trim");
+                      cTrim = column("trim"), cBound = column("lb_kerf_trim");
     while (std::getline(index, line)) {
         const auto f = splitCsv(line);
         if (f.size() <= std::max({cName, cFile, cKerf, cTrim}))
@@ -74,6 +74,8 @@ std::vector<Instance> readKit(const fs::path& dir)
         inst.name = f[cName];
         inst.kerf = std::stod(f[cKerf]);
         inst.trim = std::stod(f[cTrim]);
+        if (cBound < f.size() && !f[cBound].empty())
+            inst.bound = std::stoi(f[cBound]);
         if (readInstance(dir / f[cFile], inst))
             out.push_back(std::move(inst));
         else

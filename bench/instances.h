@@ -25,6 +25,7 @@ struct Instance {
     std::vector<PartRow> stock;
     double kerf = 0;
     double trim = 0;
+    int bound = 0;   // the kit's lb_kerf_trim: no layout uses fewer sheets; 0 unknown
 };
 
 // Every instance listed in the kit's index.csv, in its order.

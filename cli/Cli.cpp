@@ -40,8 +40,9 @@ const char* kUsage =
     "  import-csv DIR parts|stock FILE [--encoding utf-8|cp1251|cp866]\n"
     "                                       добавить детали или материалы из CSV (по умолчанию UTF-8)\n"
     "  dump DIR TABLE [--where COLUMN=VALUE ...]   вывести строки таблицы в CSV\n"
-    "  cut DIR --name NAME [--express | --kind TMAT;MAT;G3] [--order CUSTNUM] [--method 0|1|2]\n"
+    "  cut DIR --name NAME [--express | --kind TMAT;MAT;G3] [--order CUSTNUM] [--method 0|1|2|4]\n"
     "      [--status 0..4] [--sheet-order 0..2] [--threshold 10..99] [--coefficient 1..1000]\n"
+    "      [--time-limit SECONDS (метод 4, 0.1..3600)] [--seed N]\n"
     "      [--remnants cross|along] [--wait SECONDS]   произвести сарнело и вывести протокол\n"
     "  remnants DIR --section NBVRT [--sheet NUM] cross|along   пересчитать остатки раздела\n"
     "  cad-map DIR --section NBVRT          карта раскроя раздела в ras.DBF (каталог DB_SYS программы)\n"
@@ -230,7 +231,17 @@ int cmdCut(Context& c)
         } else if (a == QLatin1String("--order")) {
             o.order = value();
         } else if (a == QLatin1String("--method")) {
-            o.method = intOption(a, value(), 0, 2);
+            o.method = intOption(a, value(), 0, 4);
+            if (o.method == 3)
+                throw BadUsage{QStringLiteral("cut: метод 3 (линейный) выбирается видом материала, а не --method")};
+        } else if (a == QLatin1String("--time-limit")) {
+            const QString v = value();
+            double seconds = 0;
+            if (!fmt::parseNumber(v, &seconds) || seconds < 0.1 || seconds > 3600)
+                throw BadUsage{QStringLiteral("--time-limit: ожидается число секунд от 0.1 до 3600, получено \"%1\"").arg(v)};
+            o.timeLimit = seconds;
+        } else if (a == QLatin1String("--seed")) {
+            o.seed = quint64(intOption(a, value(), 0, 2147483647));
         } else if (a == QLatin1String("--status")) {
             o.materialStatus = intOption(a, value(), 0, 4);
         } else if (a == QLatin1String("--sheet-order")) {

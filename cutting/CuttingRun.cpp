@@ -1,5 +1,6 @@
 #include "CuttingRun.h"
 
+#include "BestCut.h"
 #include "Remnants.h"
 #include "RunReporter.h"
 #include "VariantStorage.h"
@@ -361,7 +362,7 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
     }
 
     log(QStringLiteral(" САРНЕЛО ПРОИЗВОДИТСЯ"));
-    RecordSet cnf = m_db.select(QStringLiteral("select Lrez, Lkr, DialogDet from RCNF"));
+    RecordSet cnf = m_db.select(QStringLiteral("select * from RCNF"));
     double lrez = cnf.d("Lrez");
     double lkr = cnf.d("Lkr");
     if (kind.b("CHGN")) {
@@ -388,6 +389,20 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
         if (m_reporter)
             m_reporter->status(QString());
         StoreStripResult(s, method, partList, sheetList, m_reporter);
+    } else if (method == 4) {
+        if (!hasStock)
+            StoreAllUnplaced(s, parts);
+        else
+        {
+            // The options' time, else the settings' (a database older than
+            // the setting has none: a few seconds).
+            double limit = o.timeLimit;
+            if (limit <= 0 && cnf.hasColumn(QStringLiteral("BestTime")))
+                limit = cnf.d("BestTime");
+            if (limit <= 0)
+                limit = 3;
+            RunBestMethod(s, parts, stock, BestRunSettings{lkr, lrez, limit, o.seed}, m_reporter);
+        }
     } else {
         QString message;
         if (!hasStock) {

@@ -22,11 +22,13 @@ struct CuttingOptions {
     QString thickness = kAllFilter;
     QString order = kAllFilter;      // order filter: "Все" or an order number
     int visibleParts = -1;           // rows of the main window's part list; -1: count them
-    int method = 0;                  // 0 cross, 1 longitudinal, 2 mixed
+    int method = 0;                  // 0 cross, 1 longitudinal, 2 mixed, 4 best yield
     int materialStatus = 0;          // 0 all, 1 sheets, 2 remnants, 3 sheets then remnants, 4 remnants then sheets
     int sheetOrder = 0;              // 0 as recorded, 1 longest first, 2 shortest first
     int threshold = 95;              // fill threshold, per cent (10..99)
     int coefficient = 10;            // optimisation coefficient of the mixed method (1..1000)
+    double timeLimit = 0;            // search time of the best-yield method per kind, seconds; 0: the settings'
+    quint64 seed = 1;                // the best-yield method's seed: the same seed, the same layouts
     bool remnants = false;           // "Расчет остатков"
     int remnantDirection = 0;        // 0 "Поперечный рез", 1 "Продольный рез"
     // How long the mixed method waits for the exchange folder while another

@@ -324,13 +324,7 @@ void StoreAllUnplaced(Section& s, RecordSet& parts)
 
 void StoreCutResult(Section& s, const QString& resultPath, RecordSet& selection, RunReporter* reporter)
 {
-    struct Result {
-        qint64 nbdet, nblst;
-        int num;
-        double x, y;
-        bool turned;
-    };
-    std::vector<Result> results;
+    std::vector<PlacedResult> results;
     {
         dbf::DbfTable table = dbf::DbfTable::open(resultPath, dbf::DbfTable::Access::ReadOnly);
         for (int i = 0; i < table.recordCount(); ++i) {
@@ -343,7 +337,13 @@ void StoreCutResult(Section& s, const QString& resultPath, RecordSet& selection,
         StoreAllUnplaced(s, selection);
         return;
     }
+    StoreLayoutResult(s, results, selection, reporter);
+}
 
+void StoreLayoutResult(Section& s, const std::vector<PlacedResult>& results, RecordSet& selection,
+                       RunReporter* reporter)
+{
+    using Result = PlacedResult;
     PartIndex partIndex(s.db);
     RecordSet stock = s.db.select(QStringLiteral("select * from RLST where OV = 0"));
     QHash<qint64, int> stockIndex;

@@ -43,6 +43,20 @@ void StoreStripResult(Section& s, int method, const std::vector<cutting::StripRe
 // selection as unplaced, so that no part drops out of the variant.
 void StoreCutResult(Section& s, const QString& resultPath, RecordSet& parts, RunReporter* reporter = nullptr);
 
+// One piece of a computed layout: its part, the stock row and the 1-based
+// sheet number it lies on (0: unplaced), its corner and whether it is turned.
+struct PlacedResult {
+    qint64 nbdet = 0, nblst = 0;
+    int num = 0;
+    double x = 0, y = 0;
+    bool turned = false;
+};
+
+// Stores a layout given piece by piece (mixed and best-yield methods), after
+// checking that it fits the selection it was made from.
+void StoreLayoutResult(Section& s, const std::vector<PlacedResult>& results, RecordSet& selection,
+                       RunReporter* reporter = nullptr);
+
 // Stores every part of the selection as unplaced (mixed method, no stock).
 void StoreAllUnplaced(Section& s, RecordSet& parts);
 

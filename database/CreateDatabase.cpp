@@ -29,6 +29,8 @@ const QVector<std::pair<QString, QVariant>>& settingsDefaults()
         {"ChUtkOst", true}, {"ChArc1", true}, {"ChArc2", true}, {"ChArc3", true}, {"ChArc4", false},
         {"ChDelta", false}, {"ChDeltaK", false}, {"ChKrSys", false},
         {"KOD", QString()}, {"DialogDet", QString(25, '0')},
+        // Seconds the best-yield method searches per material kind.
+        {"BestTime", 3},
     };
     return values;
 }
@@ -163,6 +165,13 @@ const QVector<std::pair<QString, QString>>& secondaryIndexes()
 
 void ensureIndexes(const Database& db)
 {
+    // Settings added after the first databases were made: the column with
+    // its initial value in the one settings row.
+    RecordSet cnf = db.select(QStringLiteral("select * from RCNF"));
+    if (!cnf.hasColumn(QStringLiteral("BestTime"))) {
+        db.exec(QStringLiteral("ALTER TABLE RCNF ADD COLUMN BestTime money"));
+        db.exec(QStringLiteral("update RCNF set BestTime = 3"));
+    }
     for (const auto& [name, on] : secondaryIndexes())
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(name, on));
 }

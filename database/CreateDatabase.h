@@ -24,7 +24,8 @@ void createSchema(const Database& db);
 // The secondary indexes (name, "TABLE (COLUMNS)") of the program's queries.
 const QVector<std::pair<QString, QString>>& secondaryIndexes();
 // Creates those that are missing: the creation script does, and so does the
-// start-up on a database made before they existed.
+// start-up on a database made before they existed. Settings columns added
+// since (BestTime) are added to an older settings row here as well.
 void ensureIndexes(const Database& db);
 
 // Initial values of the settings row.

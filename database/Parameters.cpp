@@ -214,7 +214,7 @@ const SettingRange kSettingRanges[] = {
     {"FntBlk", 0, 1, true},
     {"RasCol", 0, 3, true},
     {"RRCMB5", 0, 4, true},
-    {"RRCMB6", 0, 2, true},
+    {"RRCMB6", 0, 3, true},
     {"RRCBRasOst", 0, 1, true},
     {"RRCMBRez", 0, 1, true},
     {"RRCBLists", 0, 2, true},
@@ -227,6 +227,8 @@ const SettingRange kSettingRanges[] = {
     {"ChDelta", 0, 1, true},
     {"ChDeltaK", 0, 1, true},
     {"ChKrSys", 0, 1, true},
+    // Seconds the best-yield method searches per material kind.
+    {"BestTime", 0.1, 3600, false},
 };
 
 } // namespace
@@ -312,6 +314,7 @@ const NumericColumn kNumeric[kNumericFieldCount] = {
     {NumericField::DeltaKG1, "DeltaKG1", "0.##", "По длине для криволин. детали"},
     {NumericField::DeltaKG2, "DeltaKG2", "0.##", "По ширине для криволин. детали"},
     {NumericField::Kof, "Kof", nullptr, "Коэф-т корректировки отчета"},
+    {NumericField::BestTime, "BestTime", "0.##", "Время поиска наилучшего раскроя"},
 };
 
 struct FlagColumn {

@@ -102,8 +102,8 @@ bool checkSettingText(const QString& column, const QString& text, const QString&
 // ------------------------------------------------------ Dialog values
 
 // The numeric entries of the dialog, in the order they are checked.
-enum class NumericField { Lkr, Lrez, MinSize, MinS, DeltaG1, DeltaG2, DeltaKG1, DeltaKG2, Kof };
-inline constexpr int kNumericFieldCount = 9;
+enum class NumericField { Lkr, Lrez, MinSize, MinS, DeltaG1, DeltaG2, DeltaKG1, DeltaKG2, Kof, BestTime };
+inline constexpr int kNumericFieldCount = 10;
 
 // The field's name as the user reads it in a message.
 QString numericFieldCaption(NumericField field);

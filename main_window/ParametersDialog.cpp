@@ -133,6 +133,12 @@ QWidget* ParametersDialog::geometryPage()
     g->addWidget(unit(QStringLiteral("мм."), sheet), 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Включить ширину реза  в отход по краю листа"), sheet), 2, 0);
     g->addWidget(yesNo(25, "CMB25"), 2, 1);
+    auto* bestLabel = new QLabel(QStringLiteral("&Время поиска наилучшего раскроя:"), sheet);
+    QLineEdit* best = numberField(NumericField::BestTime, "edBestTime");
+    bestLabel->setBuddy(best);
+    g->addWidget(bestLabel, 3, 0);
+    g->addWidget(best, 3, 1);
+    g->addWidget(unit(QStringLiteral("сек."), sheet), 3, 2);
     g->setColumnStretch(3, 1);
     v->addWidget(sheet);
 

@@ -98,7 +98,7 @@ void CuttingRunDialog::buildWindow()
 
     m_method = new QComboBox(m_choices);
     m_method->addItems({QStringLiteral("Поперечный сарнело"), QStringLiteral("Продольный сарнело"),
-                        QStringLiteral("Смешанный  сарнело")});
+                        QStringLiteral("Смешанный  сарнело"), QStringLiteral("Наилучший раскрой")});
     labelled(QStringLiteral("Метод раскроя "), m_method);
 
     m_linear = new QComboBox(m_choices);
@@ -252,7 +252,9 @@ CuttingOptions CuttingRunDialog::options() const
     o.thickness = f.thickness;
     o.order = f.order;
     o.visibleParts = m_host.visiblePartCount ? m_host.visiblePartCount() : -1;
-    o.method = m_method->currentIndex();
+    // The fourth entry is method 4 (3 is the linear method, chosen by the kind);
+    // it searches as long as the settings say.
+    o.method = m_method->currentIndex() == 3 ? 4 : m_method->currentIndex();
     o.materialStatus = m_status->currentIndex();
     o.sheetOrder = m_sheetOrder->currentIndex();
     o.threshold = m_threshold->value();

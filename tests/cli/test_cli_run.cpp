@@ -56,6 +56,30 @@ TEST(CliRun, EveryKindIsSummedUpAndUnplacedPartsAreNamed)
     EXPECT_TRUE(r.err.contains(QStringLiteral("остались неразмещенные детали: ") + kind));
 }
 
+// Method 4 by its options: every kind stored with method 4 and no piece
+// lost; out-of-range options are refused before anything is stored.
+TEST(CliRun, TheBestYieldMethodByItsOptions)
+{
+    QTemporaryDir tmp;
+    ASSERT_EQ(runCli({"init-db", tmp.path(), "--demo"}).rc, 0);
+    for (const QStringList& bad : {QStringList{"--time-limit", "0"}, QStringList{"--time-limit", "много"},
+                                   QStringList{"--method", "3"}, QStringList{"--method", "5"}}) {
+        const CliRun r = runCli(QStringList{"cut", tmp.path(), "--name", "Лучший", "--method", "4"} + bad);
+        EXPECT_NE(r.rc, 0) << bad.join(' ').toStdString();
+    }
+    EXPECT_EQ(count(tmp.path(), "select count(*) from RVR"), 0);
+
+    const CliRun r = runCli({"cut", tmp.path(), "--name", "Лучший", "--method", "4", "--time-limit", "0.2", "--seed", "7"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const int sections = count(tmp.path(), "select count(*) from RVRT");
+    EXPECT_GT(sections, 0);
+    EXPECT_EQ(count(tmp.path(), "select count(*) from RVRT where MTD = 4"),
+              count(tmp.path(), "select count(*) from RVRT where MTD <> 3"));
+    EXPECT_EQ(count(tmp.path(), "select sum(CNT) from RVDET where NBDET <> 0"),
+              count(tmp.path(), "select sum(CNT) from RDET where NBBL = 0"));
+    EXPECT_TRUE(r.out.contains("Наилучший раскрой: листов")) << r.out.toStdString();
+}
+
 TEST(CliRun, AFailedKindEndsTheRunWithExitOneAndTheKindNamed)
 {
     QTemporaryDir tmp;

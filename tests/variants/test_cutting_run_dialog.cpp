@@ -96,7 +96,14 @@ private slots:
             f.dialog.method()->setCurrentIndex(method);
             QCOMPARE(f.dialog.thresholdPanel()->isHidden(), method == 2);
             QCOMPARE(f.dialog.coefficientPanel()->isHidden(), method != 2);
+            QCOMPARE(f.dialog.options().method, method);
         }
+        // The fourth entry is the best-yield method 4, which needs neither.
+        QCOMPARE(f.dialog.method()->itemText(3), QStringLiteral("Наилучший раскрой"));
+        f.dialog.method()->setCurrentIndex(3);
+        QVERIFY(f.dialog.thresholdPanel()->isHidden());
+        QVERIFY(f.dialog.coefficientPanel()->isHidden());
+        QCOMPARE(f.dialog.options().method, 4);
         // Checking "Экспресс сарнело" resets the main window's kind filters.
         f.dialog.express()->setChecked(false);
         f.dialog.express()->setChecked(true);

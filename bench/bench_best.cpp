@@ -1,0 +1,137 @@
+// The best-yield engine on the kit, budget by budget, beside the reference
+// optimiser's figures of the kit's README (same machine kind, both cores).
+
+#include "bench_best.h"
+
+#include "cutting/LayoutChecker.h"
+#include "cutting/best_engine.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace sarnelo::bench {
+
+namespace {
+
+using namespace sarnelo::cutting;
+
+struct Reference {
+    int oneSecond, tenSeconds;
+};
+
+// "Reference runs with fixed budgets" of the kit's README: PS 1 s and 10 s bins.
+const std::map<std::string, Reference>& references()
+{
+    static const std::map<std::string, Reference> r = {
+        {"furn_bookcase_oak", {1, 1}},       {"furn_desk_oak", {1, 1}},
+        {"bw_c01_n20_01", {7, 7}},           {"bw_c03_n20_01", {5, 5}},
+        {"mv_c07_n20_01", {5, 5}},           {"mv_c10_n20_01", {6, 6}},
+        {"bw_c01_n100_01", {28, 28}},        {"bw_c05_n100_01", {24, 24}},
+        {"mv_c08_n100_01", {24, 24}},        {"mv_c10_n100_01", {15, 14}},
+        {"furn_kitchen_carcass_white", {6, 6}}, {"furn_kitchen_fronts_oak_x4", {10, 10}},
+        {"furn_wardrobes_oak_x12", {23, 23}}, {"atp35", {8, 8}},
+        {"atp30", {9, 8}},                   {"imahori_ASX", {54, 54}},
+        {"roadef2018_B2_nodefects", {18, 17}}, {"imahori_BSX", {77, 74}},
+        {"gcut12d", {700, 672}},             {"furn_block_large_oak", {125, 124}},
+        {"imahori_ALZZ", {111, 110}},        {"furn_block_xl_walnut", {329, 327}},
+        {"imahori_DLZZ", {313, 309}},
+    };
+    return r;
+}
+
+void lists(const Instance& inst, std::vector<BestPart>& parts, std::vector<BestStock>& stock)
+{
+    int pieces = 0;
+    for (std::size_t i = 0; i < inst.parts.size(); ++i) {
+        parts.push_back({inst.parts[i].length, inst.parts[i].width, inst.parts[i].count, inst.parts[i].mayTurn,
+                         std::int64_t(i) + 1});
+        pieces += inst.parts[i].count;
+    }
+    if (inst.stock.empty())
+        stock.push_back({inst.sheetLength, inst.sheetWidth, pieces, 1});
+    for (std::size_t i = 0; i < inst.stock.size(); ++i)
+        stock.push_back({inst.stock[i].length, inst.stock[i].width, inst.stock[i].count, std::int64_t(i) + 1});
+}
+
+struct Figures {
+    int sheets = 0;
+    int unplaced = 0;
+    double toBest = 0;
+    bool valid = false;
+    std::string fault;
+};
+
+Figures runBest(const Instance& inst, double budget)
+{
+    std::vector<BestPart> parts;
+    std::vector<BestStock> stock;
+    lists(inst, parts, stock);
+    BestSettings s;
+    s.kerf = inst.kerf;
+    s.trim = inst.trim;
+    s.timeLimit = budget;
+    const BestLayout l = BestCut(parts, stock, s);
+    Figures f;
+    f.sheets = int(l.sheets.size());
+    f.unplaced = l.unplacedTotal;
+    f.toBest = l.secondsToBest;
+    f.fault = checkLayout(parts, stock, s, l);
+    f.valid = f.fault.empty();
+    return f;
+}
+
+} // namespace
+
+void printBestTable(const std::vector<Instance>& instances, const std::vector<double>& budgets)
+{
+    std::printf("\nMethod 4 (best yield), engine alone, both cores; every layout checked (inside the trim, kerf, "
+                "grain, three guillotine stages, counts)\n\n");
+    std::printf("| instance | bound |");
+    for (double b : budgets)
+        std::printf(" %g s sheets | PS %g s | %g s to best |", b, b, b);
+    std::printf("\n|---|---:|");
+    for (std::size_t i = 0; i < budgets.size(); ++i)
+        std::printf("---:|---:|---:|");
+    std::printf("\n");
+    std::vector<int> total(budgets.size(), 0), refTotal(budgets.size(), 0), above(budgets.size(), 0);
+    for (const Instance& inst : instances) {
+        const auto ref = references().find(inst.name);
+        if (ref == references().end())
+            continue;
+        std::printf("| %s | %s |", inst.name.c_str(), inst.bound > 0 ? std::to_string(inst.bound).c_str() : "–");
+        for (std::size_t i = 0; i < budgets.size(); ++i) {
+            const Figures f = runBest(inst, budgets[i]);
+            const int r = budgets[i] >= 10 ? ref->second.tenSeconds : ref->second.oneSecond;
+            total[i] += f.sheets;
+            refTotal[i] += r;
+            above[i] += f.sheets > r ? 1 : 0;
+            std::printf(" %d%s%s | %d | %.2f |", f.sheets, f.unplaced ? " (unplaced!)" : "",
+                        f.valid ? "" : (" INVALID: " + f.fault).c_str(), r, f.toBest);
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    }
+    std::printf("| **total** | |");
+    for (std::size_t i = 0; i < budgets.size(); ++i)
+        std::printf(" **%d** | **%d** | |", total[i], refTotal[i]);
+    std::printf("\n\n");
+    for (std::size_t i = 0; i < budgets.size(); ++i)
+        std::printf("Budget %g s: %d sheets against the reference's %d; above the reference on %d instances.\n",
+                    budgets[i], total[i], refTotal[i], above[i]);
+
+    // A workshop's large kind: 5,000 pieces on 50 stock rows.
+    const Instance order = generatedOrder();
+    const double budget = budgets.empty() ? 10 : budgets.back();
+    const Figures f = runBest(order, budget);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("\n%s with %g s: %d sheets, %d unplaced, best after %.2f s, %s; peak memory of the bench so far "
+                "%.0f MB\n",
+                order.name.c_str(), budget, f.sheets, f.unplaced, f.toBest, f.valid ? "valid" : f.fault.c_str(),
+                usage.ru_maxrss / 1024.0);
+}
+
+} // namespace sarnelo::bench

@@ -1,0 +1,469 @@
+#include "best_engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace sarnelo::cutting {
+
+namespace {
+
+constexpr double kEps = 1e-7;
+
+// A way to lay a part type in a strip: sizes grown by the kerf, `a` along the
+// strip and `b` across it.
+struct Option {
+    int type;
+    bool turned;
+    double a, b;
+};
+
+// A piece laid out in a sheet plan: grown coordinates from the trimmed corner.
+struct Placed {
+    int type;
+    bool turned;
+    double x, y;
+};
+
+struct SheetPlan {
+    std::vector<Placed> placed;
+    double area = 0;      // real area of the pieces
+    double value = 0;     // value of the pieces under the current prices
+    double leftover = 0;  // free rectangle beyond the last strip
+};
+
+struct Column {
+    int option;
+    int n;
+};
+
+struct Strip {
+    std::vector<Column> columns;
+    double value = 0;
+    double height = 0;
+};
+
+class Builder {
+public:
+    Builder(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, const BestSettings& s)
+        : m_parts(parts), m_stock(stock), m_kerf(s.kerf), m_trim(s.trim), m_taken(parts.size(), 0)
+    {
+    }
+
+    // One construction with the given piece values; false when it was
+    // abandoned because the search is ending.
+    bool build(const std::vector<double>& value, BestLayout& out, std::vector<double>* sheetFill,
+               std::vector<std::vector<int>>* sheetTypes, const std::atomic<bool>& abandon)
+    {
+        std::vector<int> demand(m_parts.size());
+        int remaining = 0;
+        for (std::size_t t = 0; t < m_parts.size(); ++t) {
+            demand[t] = std::max(0, m_parts[t].count);
+            remaining += demand[t];
+        }
+        std::vector<int> avail(m_stock.size());
+        for (std::size_t r = 0; r < m_stock.size(); ++r)
+            avail[r] = std::max(0, m_stock[r].count);
+        std::vector<bool> dead(m_stock.size(), false);
+        out = BestLayout{};
+        SheetPlan last;
+        while (remaining > 0) {
+            if (abandon.load(std::memory_order_relaxed))
+                return false;
+            int row = -1;
+            for (std::size_t r = 0; r < m_stock.size(); ++r)
+                if (avail[r] > 0 && !dead[r]) {
+                    row = int(r);
+                    break;
+                }
+            if (row < 0)
+                break;
+            SheetPlan plan = fillSheet(m_stock[row], demand, value);
+            if (plan.placed.empty()) {
+                dead[row] = true;   // nothing left fits this size: no copy of it will take a piece
+                continue;
+            }
+            if (int(plan.placed.size()) == remaining) {
+                // The rest fits one sheet: the smallest stock piece that takes it all.
+                for (std::size_t r = 0; r < m_stock.size(); ++r) {
+                    if (int(r) == row || avail[r] <= 0 || dead[r])
+                        continue;
+                    if (area(m_stock[r]) >= area(m_stock[row]) - kEps)
+                        continue;
+                    SheetPlan other = fillSheet(m_stock[r], demand, value);
+                    if (int(other.placed.size()) == remaining) {
+                        plan = std::move(other);
+                        row = int(r);
+                    }
+                }
+            }
+            const int sheet = int(out.sheets.size());
+            out.sheets.push_back(row);
+            out.stockArea += area(m_stock[row]);
+            --avail[row];
+            std::vector<int> types;
+            for (const Placed& p : plan.placed) {
+                --demand[p.type];
+                --remaining;
+                out.pieces.push_back({p.type, sheet, m_trim + p.x, m_trim + p.y, p.turned});
+                if (sheetTypes)
+                    types.push_back(p.type);
+            }
+            if (sheetFill) {
+                const double usable = std::max(kEps, (m_stock[row].length - 2 * m_trim) * (m_stock[row].width - 2 * m_trim));
+                sheetFill->push_back(plan.area / usable);
+                sheetTypes->push_back(std::move(types));
+            }
+            last = std::move(plan);
+        }
+        out.unplaced = demand;
+        out.unplacedTotal = remaining;
+        out.leftover = out.sheets.empty() ? 0 : last.leftover;
+        return true;
+    }
+
+private:
+    static double area(const BestStock& s) { return s.length * s.width; }
+
+    SheetPlan fillSheet(const BestStock& stock, const std::vector<int>& demand, const std::vector<double>& value)
+    {
+        const double lg = stock.length - 2 * m_trim + m_kerf;
+        const double wg = stock.width - 2 * m_trim + m_kerf;
+        SheetPlan best;
+        if (lg <= kEps || wg <= kEps)
+            return best;
+        for (int frame = 0; frame < 2; ++frame) {
+            SheetPlan plan = fillFrame(frame, lg, wg, demand, value);
+            if (plan.value > best.value + 1e-9 ||
+                (std::abs(plan.value - best.value) <= 1e-9 && plan.leftover > best.leftover + kEps))
+                best = std::move(plan);
+        }
+        return best;
+    }
+
+    // Frame 0: strips run along the sheet's length and are stacked across
+    // its width; frame 1 the other way round.
+    SheetPlan fillFrame(int frame, double lg, double wg, std::vector<int> rem, const std::vector<double>& value)
+    {
+        const double along = frame == 0 ? lg : wg;
+        const double across = frame == 0 ? wg : lg;
+        std::vector<Option> options;
+        for (std::size_t t = 0; t < m_parts.size(); ++t) {
+            if (rem[t] <= 0)
+                continue;
+            const BestPart& p = m_parts[t];
+            for (int turned = 0; turned < 2; ++turned) {
+                if (turned && (!p.mayTurn || std::abs(p.length - p.width) < kEps))
+                    continue;
+                const double xs = (turned ? p.width : p.length) + m_kerf;
+                const double ys = (turned ? p.length : p.width) + m_kerf;
+                const double a = frame == 0 ? xs : ys;
+                const double b = frame == 0 ? ys : xs;
+                if (a <= along + kEps && b <= across + kEps && p.length > 0 && p.width > 0)
+                    options.push_back({int(t), turned == 1, a, b});
+            }
+        }
+        return complete(frame, along, across, options, rem, value, SheetPlan{}, 0, m_branches);
+    }
+
+    void commit(int frame, const Strip& strip, const std::vector<Option>& options, std::vector<int>& rem,
+                const std::vector<double>& value, SheetPlan& plan, double& pos)
+    {
+        double offset = 0;
+        for (const Column& c : strip.columns) {
+            const Option& o = options[c.option];
+            for (int j = 0; j < c.n; ++j) {
+                const double pa = offset, pb = pos + j * o.b;
+                plan.placed.push_back({o.type, o.turned, frame == 0 ? pa : pb, frame == 0 ? pb : pa});
+                plan.area += m_parts[o.type].length * m_parts[o.type].width;
+                plan.value += value[o.type];
+            }
+            rem[o.type] -= c.n;
+            offset += o.a;
+        }
+        pos += strip.height;
+    }
+
+    // Strips one after another, each the densest of the heights tried; with
+    // branches > 1 the next strip is chosen among the `branches` densest by
+    // how well the rest of the sheet then fills (the strip after it among
+    // one fewer, and so on).
+    SheetPlan complete(int frame, double along, double across, const std::vector<Option>& options,
+                       std::vector<int> rem, const std::vector<double>& value, SheetPlan plan, double pos,
+                       int branches)
+    {
+        while (true) {
+            std::vector<double> heights;
+            for (const Option& o : options)
+                if (rem[o.type] > 0 && o.b <= across - pos + kEps)
+                    heights.push_back(o.b);
+            if (heights.empty())
+                break;
+            // The whole height left: stacks of several pieces may fill it.
+            heights.push_back(across - pos);
+            std::sort(heights.begin(), heights.end(), std::greater<>());
+            heights.erase(std::unique(heights.begin(), heights.end(),
+                                      [](double x, double y) { return std::abs(x - y) < kEps; }),
+                          heights.end());
+            std::vector<std::pair<double, Strip>> strips;
+            int tried = 0;
+            for (double h : heights) {
+                if (++tried > kHeightsTried)
+                    break;
+                Strip strip = fillStrip(h, along, options, rem, value);
+                if (strip.columns.empty())
+                    continue;
+                strips.emplace_back(strip.value / (strip.height * along), std::move(strip));
+            }
+            if (strips.empty())
+                break;
+            std::stable_sort(strips.begin(), strips.end(),
+                             [](const auto& x, const auto& y) { return x.first > y.first + 1e-12; });
+            if (branches > 1 && strips.size() > 1) {
+                SheetPlan best;
+                bool have = false;
+                for (int k = 0; k < branches && k < int(strips.size()); ++k) {
+                    SheetPlan p = plan;
+                    std::vector<int> r = rem;
+                    double q = pos;
+                    commit(frame, strips[k].second, options, r, value, p, q);
+                    SheetPlan done =
+                        complete(frame, along, across, options, std::move(r), value, std::move(p), q, branches - 1);
+                    if (!have || done.value > best.value + 1e-9 ||
+                        (std::abs(done.value - best.value) <= 1e-9 && done.leftover > best.leftover + kEps)) {
+                        best = std::move(done);
+                        have = true;
+                    }
+                }
+                return best;
+            }
+            commit(frame, strips[0].second, options, rem, value, plan, pos);
+        }
+        plan.leftover = std::max(0.0, along - m_kerf) * std::max(0.0, across - m_kerf - pos);
+        return plan;
+    }
+
+    // Columns of stacked equal pieces side by side along a strip of height h,
+    // the densest stacks first.
+    Strip fillStrip(double h, double along, const std::vector<Option>& options, const std::vector<int>& rem,
+                    const std::vector<double>& value)
+    {
+        std::vector<Candidate>& cand = m_candidates;
+        cand.clear();
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            const Option& o = options[i];
+            if (rem[o.type] <= 0 || o.b > h + kEps)
+                continue;
+            const int stack = std::min(rem[o.type], int(std::floor((h + kEps) / o.b)));
+            cand.push_back({stack * value[o.type] / (o.a * h), int(i), stack});
+        }
+        std::sort(cand.begin(), cand.end(), [](const Candidate& x, const Candidate& y) {
+            return x.density != y.density ? x.density > y.density : x.option < y.option;
+        });
+        Strip strip;
+        double used = 0;
+        for (const Candidate& c : cand) {
+            const Option& o = options[c.option];
+            int left = rem[o.type] - m_taken[o.type];
+            while (left > 0 && used + o.a <= along + kEps) {
+                const int n = std::min(c.stack, left);
+                strip.columns.push_back({c.option, n});
+                strip.value += n * value[o.type];
+                strip.height = std::max(strip.height, n * o.b);
+                used += o.a;
+                m_taken[o.type] += n;
+                left -= n;
+            }
+        }
+        for (const Column& c : strip.columns)
+            m_taken[options[c.option].type] = 0;
+        return strip;
+    }
+
+    static constexpr int kHeightsTried = 40;
+public:
+    int m_branches = 1;      // first strips tried on every sheet
+private:
+
+    const std::vector<BestPart>& m_parts;
+    const std::vector<BestStock>& m_stock;
+    double m_kerf, m_trim;
+    std::vector<int> m_taken;
+    struct Candidate {
+        double density;
+        int option;
+        int stack;
+    };
+    std::vector<Candidate> m_candidates;
+};
+
+} // namespace
+
+bool betterLayout(const BestLayout& a, const BestLayout& b)
+{
+    if (a.unplacedTotal != b.unplacedTotal)
+        return a.unplacedTotal < b.unplacedTotal;
+    if (std::abs(a.stockArea - b.stockArea) > 1e-6)
+        return a.stockArea < b.stockArea;
+    if (a.sheets.size() != b.sheets.size())
+        return a.sheets.size() < b.sheets.size();
+    return a.leftover > b.leftover + 1e-6;
+}
+
+// The searches run in rounds: in round r search w makes its construction r,
+// and the round's layouts are compared in the order of the searches only when
+// all of them are done. Whether to go on is decided between rounds, so the
+// same seed and the same number of rounds give the same layout however the
+// threads were scheduled.
+BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock,
+                   const BestSettings& settings, BestProgress* progress)
+{
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    const auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
+    const int threads = std::clamp(settings.threads, 1, 8);
+
+    // One stock size: a layout on as many sheets as the parts' area needs
+    // cannot be bettered in sheets, and the search ends there.
+    bool oneSize = !stock.empty();
+    double partArea = 0;
+    for (const BestStock& s : stock)
+        oneSize = oneSize && s.length == stock[0].length && s.width == stock[0].width;
+    for (const BestPart& p : parts)
+        partArea += std::max(0, p.count) * p.length * p.width;
+    const std::size_t areaBound =
+        oneSize ? std::size_t(std::ceil(partArea / (stock[0].length * stock[0].width) - 1e-9)) : 0;
+
+    std::mutex mutex;                  // guards best, version for the reporting thread
+    BestLayout best;
+    bool haveLayout = false;
+    long long iterations = 0;
+    int version = 0;
+    long long round = 0;
+    std::atomic<bool> haveBest{false};
+    std::atomic<bool> interrupt{false};   // time is up or stop pressed: abandon the constructions under way
+    std::atomic<bool> finished{false};
+    std::vector<BestLayout> slot(static_cast<std::size_t>(threads));
+    std::vector<char> done(static_cast<std::size_t>(threads), 0);
+
+    const auto endOfRound = [&]() noexcept {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (int w = 0; w < threads; ++w) {
+            if (!done[w])
+                continue;
+            ++iterations;
+            if (!haveLayout || betterLayout(slot[w], best)) {
+                slot[w].secondsToBest = elapsed();
+                best = std::move(slot[w]);
+                haveLayout = true;
+                ++version;
+            }
+        }
+        haveBest.store(haveLayout);
+        ++round;
+        const bool atBound = oneSize && haveLayout && best.unplacedTotal == 0 && best.sheets.size() <= areaBound;
+        const bool enough = settings.maxIterations > 0 && round >= settings.maxIterations;
+        if (atBound || enough || interrupt.load())
+            finished.store(true);
+    };
+    std::barrier sync(threads, endOfRound);
+
+    const auto worker = [&](int w) {
+        Builder builder(parts, stock, settings);
+        std::mt19937_64 rng(settings.seed * 0x9E3779B97F4A7C15ULL + std::uint64_t(w) * 0xBF58476D1CE4E5B9ULL + 1);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        const std::size_t n = parts.size();
+        std::vector<double> correction(n, 1.0), value(n);
+        double alpha = 1.0, noise = 0.0;
+        std::vector<double> fill;
+        std::vector<std::vector<int>> types;
+        const std::atomic<bool> never{false};
+        for (long long it = 0; !finished.load(); ++it) {
+            // Every so often the prices start afresh with another exponent,
+            // so that one search does not settle on one family of layouts.
+            if (it % 40 == 0 && !(it == 0 && w == 0)) {
+                std::fill(correction.begin(), correction.end(), 1.0);
+                alpha = 0.9 + 0.6 * unit(rng);
+                noise = 0.02 + 0.1 * unit(rng);
+            }
+            for (std::size_t t = 0; t < n; ++t) {
+                const double a = std::max(1e-9, parts[t].length * parts[t].width);
+                const double jitter = (it == 0 && w == 0) ? 1.0 : 1.0 + noise * (2 * unit(rng) - 1);
+                value[t] = std::pow(a, alpha) * correction[t] * jitter;
+            }
+            // The first round lays strip after strip at once, so that a
+            // complete layout is there early; later rounds look ahead over the
+            // first two strips of every sheet.
+            builder.m_branches = it == 0 ? 1 : 3;
+            BestLayout& layout = slot[w];
+            fill.clear();
+            types.clear();
+            // The first round always completes: the run needs a layout.
+            const std::atomic<bool>* abandon = haveBest.load() ? &interrupt : &never;
+            done[w] = builder.build(value, layout, &fill, &types, *abandon) ? 1 : 0;
+            // Price correction: a type laid on a poorly filled sheet is worth
+            // more next time, one left unplaced much more.
+            if (done[w]) {
+                std::vector<double> sum(n, 0.0);
+                std::vector<int> count(n, 0);
+                for (std::size_t s = 0; s < fill.size(); ++s)
+                    for (int t : types[s]) {
+                        sum[t] += 1.0 / std::max(0.05, fill[s]);
+                        ++count[t];
+                    }
+                for (std::size_t t = 0; t < n; ++t) {
+                    if (count[t] > 0)
+                        correction[t] = 0.5 * correction[t] + 0.5 * (sum[t] / count[t]);
+                    if (layout.unplaced.size() == n && layout.unplaced[t] > 0)
+                        correction[t] *= 1.5;
+                }
+            }
+            sync.arrive_and_wait();
+        }
+    };
+
+    std::vector<std::thread> pool;
+    for (int w = 0; w < threads; ++w)
+        pool.emplace_back(worker, w);
+    int reported = 0;
+    const auto report = [&]() {
+        if (!progress)
+            return;
+        int sheets = 0, unplaced = 0, v = 0;
+        double seconds = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            v = version;
+            sheets = int(best.sheets.size());
+            unplaced = best.unplacedTotal;
+            seconds = best.secondsToBest;
+        }
+        if (v != reported) {
+            reported = v;
+            progress->improved(sheets, unplaced, seconds);
+        }
+    };
+    while (!finished.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (progress) {
+            progress->processEvents();
+            report();
+            if (progress->stopRequested())
+                interrupt.store(true);
+        }
+        if (settings.timeLimit > 0 && elapsed() >= settings.timeLimit)
+            interrupt.store(true);
+    }
+    for (std::thread& t : pool)
+        t.join();
+    report();
+    best.iterations = iterations;
+    return best;
+}
+
+} // namespace sarnelo::cutting

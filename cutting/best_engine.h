@@ -1,0 +1,85 @@
+#pragma once
+// The best-yield engine (method 4): an anytime search over three-stage
+// guillotine layouts. Each construction fills sheet after sheet with strips
+// (first-stage cuts), every strip with columns across it (second stage) and
+// every column with a stack of equal pieces (third stage, which also trims
+// the waste above the stack). Between constructions the values of the part
+// types are corrected after how well the sheets holding them were filled, so
+// that parts which end up on poor sheets are laid earlier next time. The best
+// layout found is kept; the search ends at the time budget or on request.
+//
+// The standard library only: no Qt, no database.
+
+#include <cstdint>
+#include <vector>
+
+namespace sarnelo::cutting {
+
+// One part row: its length runs along the sheet's length unless it is turned,
+// which only parts without grain may be.
+struct BestPart {
+    double length = 0;
+    double width = 0;
+    int count = 0;
+    bool mayTurn = false;
+    std::int64_t key = 0;
+};
+
+// One stock row, in the order the stock is to be used.
+struct BestStock {
+    double length = 0;
+    double width = 0;
+    int count = 0;
+    std::int64_t key = 0;
+};
+
+struct BestSettings {
+    double kerf = 0;            // width of a saw cut, mm
+    double trim = 0;            // trimmed off every edge of a stock piece, mm
+    double timeLimit = 3;       // seconds; the first layout is always completed
+    std::uint64_t seed = 1;     // the same seed gives the same sequence of layouts
+    int threads = 2;            // searches run side by side
+    long long maxIterations = 0; // > 0: stop after so many constructions (per search)
+};
+
+// A placed piece: the part row, the 0-based index into BestLayout::sheets, the
+// corner nearest the sheet's origin (x along the sheet's length) and whether
+// its length runs across the sheet.
+struct BestPiece {
+    int part = -1;
+    int sheet = -1;
+    double x = 0;
+    double y = 0;
+    bool turned = false;
+};
+
+struct BestLayout {
+    std::vector<int> sheets;        // stock row of every sheet used, in order
+    std::vector<BestPiece> pieces;  // placed pieces, sheet by sheet
+    std::vector<int> unplaced;      // per part row, pieces left unplaced
+    int unplacedTotal = 0;
+    double stockArea = 0;           // area of the stock used
+    double leftover = 0;            // the largest free rectangle left on the last sheet
+    double secondsToBest = 0;       // when this layout was found
+    long long iterations = 0;       // constructions tried in all
+    bool empty() const { return sheets.empty() && pieces.empty() && unplaced.empty(); }
+};
+
+// True when a is better than b: fewer unplaced pieces, less stock area, fewer
+// sheets, then a larger leftover on the last sheet.
+bool betterLayout(const BestLayout& a, const BestLayout& b);
+
+// What the run is told while the search works; called on the calling thread.
+class BestProgress {
+public:
+    virtual ~BestProgress() = default;
+    virtual bool stopRequested() { return false; }
+    virtual void processEvents() {}
+    // A better layout was found.
+    virtual void improved(int sheets, int unplaced, double seconds) { (void)sheets; (void)unplaced; (void)seconds; }
+};
+
+BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock,
+                   const BestSettings& settings, BestProgress* progress = nullptr);
+
+} // namespace sarnelo::cutting

@@ -1,0 +1,308 @@
+// The best-yield method: the layout checker on hand-made layouts, the engine
+// on small orders whose optimum is known by hand, stock sizes, grain, stop,
+// determinism, and the whole run storing its layout.
+
+#include "common/Database.h"
+#include "cutting/CuttingRun.h"
+#include "cutting/LayoutChecker.h"
+#include "cutting/RunReporter.h"
+#include "cutting/best_engine.h"
+#include "database/Records.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace sarnelo;
+using namespace sarnelo::cutting;
+
+namespace {
+
+BestSettings quick(double kerf = 0, double trim = 0)
+{
+    BestSettings s;
+    s.kerf = kerf;
+    s.trim = trim;
+    s.timeLimit = 0.2;
+    return s;
+}
+
+BestLayout cutChecked(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, const BestSettings& s,
+                      BestProgress* progress = nullptr)
+{
+    BestLayout layout = BestCut(parts, stock, s, progress);
+    EXPECT_EQ(checkLayout(parts, stock, s, layout), "");
+    return layout;
+}
+
+// ------------------------------------------------------------------ checker
+
+TEST(LayoutChecker, FindsEveryKindOfFault)
+{
+    // A 1000 x 500 sheet, trim 10, kerf 4: usable 10..990 x 10..490.
+    struct Case {
+        const char* what;
+        std::vector<LayoutRect> rects;
+        const char* fault;    // part of the message; "" = valid
+    };
+    const std::vector<Case> cases = {
+        {"two strips, columns, a stack", {{10, 10, 300, 200}, {314, 10, 300, 100}, {314, 114, 300, 96},
+                                          {10, 214, 980, 276}}, ""},
+        {"a trim cut on one piece", {{10, 10, 200, 100}}, ""},
+        {"outside the trim", {{5, 10, 200, 100}}, "outside"},
+        {"beyond the far edge", {{800, 10, 200, 100}}, "outside"},
+        {"overlapping", {{10, 10, 200, 100}, {100, 50, 200, 100}}, "overlap"},
+        {"closer than the kerf", {{10, 10, 200, 100}, {212, 10, 200, 100}}, "kerf"},
+        // Four pieces turning round the centre: no cut goes edge to edge.
+        {"pinwheel", {{10, 10, 600, 200}, {614, 10, 376, 380}, {394, 394, 596, 96}, {10, 214, 380, 276},
+                      {394, 214, 216, 176}}, "guillotine"},
+        // A strip, a column, a stack of two pieces of different widths (the
+        // tall piece beside them keeps them in one strip and one column): the
+        // narrower one needs a fourth cut.
+        {"four stages", {{10, 10, 300, 100}, {10, 114, 250, 100}, {314, 10, 300, 204}, {10, 218, 980, 200}},
+         "guillotine"},
+        {"the same in three", {{10, 10, 300, 100}, {10, 114, 300, 100}, {314, 10, 300, 204}, {10, 218, 980, 200}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string fault = checkGuillotine(1000, 500, 10, 4, c.rects);
+        if (std::string(c.fault).empty())
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+    }
+}
+
+TEST(LayoutChecker, ChecksGrainCountsAndStock)
+{
+    const std::vector<BestPart> parts = {{400, 200, 2, false, 1}};
+    const std::vector<BestStock> stock = {{1000, 500, 1, 1}};
+    BestLayout good;
+    good.sheets = {0};
+    good.pieces = {{0, 0, 0, 0, false}, {0, 0, 400, 0, false}};
+    good.unplaced = {0};
+    EXPECT_EQ(checkLayout(parts, stock, BestSettings{}, good), "");
+
+    BestLayout turned = good;
+    turned.pieces[1] = {0, 0, 400, 0, true};
+    EXPECT_NE(checkLayout(parts, stock, BestSettings{}, turned).find("grain"), std::string::npos);
+
+    BestLayout lost = good;
+    lost.pieces.pop_back();
+    EXPECT_NE(checkLayout(parts, stock, BestSettings{}, lost).find("count"), std::string::npos);
+
+    BestLayout twoSheets = good;
+    twoSheets.sheets = {0, 0};
+    twoSheets.pieces[1].sheet = 1;
+    EXPECT_NE(checkLayout(parts, stock, BestSettings{}, twoSheets).find("more sheets"), std::string::npos);
+}
+
+// ------------------------------------------------------------------- engine
+
+TEST(BestEngine, SmallOrdersWithAKnownOptimum)
+{
+    struct Case {
+        const char* what;
+        std::vector<BestPart> parts;
+        int sheets;
+        int unplaced;
+    };
+    const std::vector<Case> cases = {
+        {"four quarters fill one sheet", {{500, 250, 4, false, 1}}, 1, 0},
+        {"four halves fill two", {{1000, 250, 4, false, 1}}, 2, 0},
+        {"quarters of two shapes", {{500, 250, 2, false, 1}, {250, 500, 2, true, 2}}, 1, 0},
+        // 900 long does not fit across the 500 wide sheet: it fits only turned.
+        {"fits turned with grain \"=\"", {{400, 900, 1, true, 1}}, 1, 0},
+        {"does not fit with grain \"В\"", {{400, 900, 1, false, 1}}, 0, 1},
+        {"too large for any sheet", {{1200, 100, 2, true, 1}, {100, 100, 1, false, 2}}, 1, 2},
+    };
+    const std::vector<BestStock> stock = {{1000, 500, 10, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BestLayout l = cutChecked(c.parts, stock, quick());
+        EXPECT_EQ(int(l.sheets.size()), c.sheets);
+        EXPECT_EQ(l.unplacedTotal, c.unplaced);
+    }
+}
+
+TEST(BestEngine, KerfAndTrimLeaveRoomForNoMore)
+{
+    // 490 x 240 grown by the kerf 4 is 494 x 244: with the trim 10 two do not
+    // fit in either direction of the 980 x 480 left, so each takes a sheet.
+    const std::vector<BestPart> parts = {{490, 240, 4, false, 1}};
+    const std::vector<BestStock> stock = {{1000, 500, 10, 1}};
+    EXPECT_EQ(cutChecked(parts, stock, quick(4, 10)).sheets.size(), 4u);
+    EXPECT_EQ(cutChecked(parts, stock, quick(0, 5)).sheets.size(), 1u);
+}
+
+TEST(BestEngine, StockInItsOrderAndTheSmallestLastSheet)
+{
+    const std::vector<BestPart> parts = {{900, 400, 3, false, 1}, {300, 200, 1, false, 2}};
+    // A remnant first (too small for the large parts), then sheets, then a
+    // small sheet.
+    const std::vector<BestStock> stock = {{400, 300, 1, 11}, {1000, 500, 5, 12}, {350, 250, 2, 13}};
+    const BestLayout l = cutChecked(parts, stock, quick());
+    ASSERT_EQ(l.unplacedTotal, 0);
+    // The remnant takes the small part, each large part a sheet.
+    ASSERT_EQ(l.sheets.size(), 4u);
+    EXPECT_EQ(l.sheets[0], 0);
+    EXPECT_DOUBLE_EQ(l.stockArea, 400 * 300 + 3 * 1000 * 500);
+
+    // Without the remnant the small part, which fits beside no large one,
+    // goes alone onto the smallest stock that takes it.
+    const std::vector<BestStock> sheetsOnly = {{1000, 500, 5, 12}, {350, 250, 2, 13}};
+    const BestLayout m = cutChecked(parts, sheetsOnly, quick());
+    ASSERT_EQ(m.sheets.size(), 4u);
+    EXPECT_EQ(m.sheets.back(), 1);
+    EXPECT_DOUBLE_EQ(m.stockArea, 350 * 250 + 3 * 1000 * 500);
+}
+
+TEST(BestEngine, TheSmallestStockTakesWhatIsLeftWhenItCan)
+{
+    const std::vector<BestPart> parts = {{1000, 500, 1, false, 1}, {300, 200, 1, false, 2}};
+    const std::vector<BestStock> stock = {{1000, 500, 2, 12}, {320, 220, 1, 13}};
+    const BestLayout l = cutChecked(parts, stock, quick());
+    ASSERT_EQ(l.unplacedTotal, 0);
+    EXPECT_EQ(l.sheets, (std::vector<int>{0, 1}));
+    EXPECT_DOUBLE_EQ(l.stockArea, 1000 * 500 + 320 * 220);
+}
+
+TEST(BestEngine, SameSeedSameLayout)
+{
+    std::vector<BestPart> parts;
+    for (int i = 0; i < 12; ++i)
+        parts.push_back({double(150 + 37 * i % 400), double(90 + 53 * i % 300), 1 + i % 4, i % 3 == 0, i});
+    const std::vector<BestStock> stock = {{1200, 800, 100, 1}};
+    BestSettings s = quick(3, 5);
+    s.timeLimit = 0;
+    s.maxIterations = 30;
+    const BestLayout a = cutChecked(parts, stock, s);
+    const BestLayout b = cutChecked(parts, stock, s);
+    ASSERT_EQ(a.pieces.size(), b.pieces.size());
+    EXPECT_EQ(a.sheets, b.sheets);
+    for (std::size_t i = 0; i < a.pieces.size(); ++i) {
+        EXPECT_EQ(a.pieces[i].part, b.pieces[i].part);
+        EXPECT_EQ(a.pieces[i].x, b.pieces[i].x);
+        EXPECT_EQ(a.pieces[i].y, b.pieces[i].y);
+        EXPECT_EQ(a.pieces[i].turned, b.pieces[i].turned);
+    }
+}
+
+class StopAfterFirst : public BestProgress {
+public:
+    int improvements = 0;
+    bool stopRequested() override { return improvements > 0; }
+    void improved(int, int, double) override { ++improvements; }
+};
+
+TEST(BestEngine, AStopEndsTheSearchWithTheBestLayoutSoFar)
+{
+    // The large parts take a sheet each, more than the area needs: only the
+    // stop ends the search.
+    std::vector<BestPart> parts = {{800, 500, 6, false, 100}};
+    for (int i = 0; i < 30; ++i)
+        parts.push_back({double(100 + 31 * i % 500), double(80 + 17 * i % 300), 3, i % 2 == 0, i});
+    const std::vector<BestStock> stock = {{1500, 900, 1000, 1}};
+    BestSettings s = quick(4, 10);
+    s.timeLimit = 600;   // only the stop ends it
+    StopAfterFirst stop;
+    const BestLayout l = cutChecked(parts, stock, s, &stop);
+    EXPECT_GE(stop.improvements, 1);
+    EXPECT_EQ(l.unplacedTotal, 0);
+    EXPECT_GE(l.sheets.size(), 6u);
+}
+
+// ------------------------------------------------------------- the whole run
+
+class BestRun : public ::testing::Test {
+protected:
+    test::TestDb t;
+    const Database& db() { return t.db(); }
+    int part(double g1, double g2, int cnt, int custid, FieldValues more = {})
+    {
+        FieldValues f = {{"G1", g1}, {"G2", g2}, {"CNT", cnt}, {"TMAT", "ЛДСП"}, {"MAT", "Белый"}, {"G3", 16},
+                         {"CUSTNUM", "K-1"}, {"CUSTID", custid}};
+        for (auto it = more.begin(); it != more.end(); ++it)
+            f.insert(it.key(), it.value());
+        return insertPart(db(), f);
+    }
+    CuttingResult run(RunReporter* reporter = nullptr)
+    {
+        CuttingOptions o;
+        o.name = QStringLiteral("Наилучший");
+        o.method = 4;
+        o.timeLimit = 0.2;
+        CuttingRun r(db(), reporter);
+        return r.run(o);
+    }
+};
+
+TEST_F(BestRun, StoresTurnedPiecesBlocksAndUnplacedParts)
+{
+    db().exec("update RCNF set Lkr = 10, Lrez = 4");
+    insertStock(db(), {{"G1", 2800}, {"G2", 2070}, {"CNT", 10}, {"VID", 1}, {"TMAT", "ЛДСП"}, {"MAT", "Белый"},
+                       {"G3", 16}});
+    part(600, 2500, 2, 2);              // fits only turned
+    part(600, 2500, 1, 0);              // grain along the length: cannot be laid
+    part(700, 400, 1, 1);
+    const int block = part(1000, 600, 2, 0, {{"CHBL", true}, {"NBL", 7}});
+    part(496, 600, 1, 0, {{"NBBL", block}, {"DBX", 0}, {"DBY", 0}});
+    part(500, 600, 1, 0, {{"NBBL", block}, {"DBX", 500}, {"DBY", 0}});
+
+    const CuttingResult r = run();
+    ASSERT_NE(r.nbvr, 0);
+    EXPECT_EQ(db().scalar("select MTD from RVRT where NBVR = ?", {r.nbvr}).toInt(), 4);
+    EXPECT_EQ(db().scalar("select ISPLST from RVRT where NBVR = ?", {r.nbvr}).toInt(), 1);
+    EXPECT_EQ(db().scalar("select OSTDET from RVRT where NBVR = ?", {r.nbvr}).toInt(), 1);
+    // The turned pieces lie 2500 along the sheet's length.
+    EXPECT_EQ(db().scalar("select count(*) from RVDET where NBVR = ? and NUMLST > 0 and G1DET = 2500 and G2DET = 600",
+                          {r.nbvr})
+                  .toInt(),
+              2);
+    // Blocks are laid as one piece and keep their components.
+    EXPECT_EQ(db().scalar("select count(*) from RVDET where NBVR = ? and NUMLST > 0 and NBDET = ?", {r.nbvr, block})
+                  .toInt(),
+              2);
+    EXPECT_EQ(db().scalar("select count(*) from RVBDET where NBVR = ?", {r.nbvr}).toInt(), 4);
+    EXPECT_TRUE(db().scalar("select count(*) from RVR where NBVR = ?", {r.nbvr}).toInt() == 1);
+}
+
+class PressStop : public RunReporter {
+public:
+    bool pressed = false;
+    QStringList lines;
+    void log(const QString& line) override { lines << line; }
+    void status(const QString& text) override
+    {
+        if (!text.isEmpty())
+            pressed = true;    // the first layout is shown: the user presses "СТОП ..."
+    }
+    bool stopRequested() const override { return pressed; }
+    void clearStopRequest() override {}
+};
+
+TEST_F(BestRun, AStopDuringTheSearchStoresTheBestLayoutSoFar)
+{
+    insertStock(db(), {{"G1", 2800}, {"G2", 2070}, {"CNT", 100}, {"VID", 1}, {"TMAT", "ЛДСП"}, {"MAT", "Белый"},
+                       {"G3", 16}});
+    // Each of these takes a sheet of its own, more than the area needs, so
+    // the search goes on until the stop.
+    part(1500, 1100, 8, 0);
+    for (int i = 0; i < 18; ++i)
+        part(200 + 43 * i, 150 + 29 * i, 4, i % 2 ? 2 : 0);
+    PressStop stop;
+    CuttingOptions o;
+    o.name = QStringLiteral("Стоп");
+    o.method = 4;
+    o.timeLimit = 600;
+    CuttingRun r(db(), &stop);
+    const CuttingResult res = r.run(o);
+    ASSERT_NE(res.nbvr, 0);
+    EXPECT_TRUE(stop.pressed);
+    EXPECT_EQ(db().scalar("select OSTDET from RVRT where NBVR = ?", {res.nbvr}).toInt(), 0);
+    EXPECT_EQ(db().scalar("select sum(CNT) from RVDET where NBVR = ? and NBDET <> 0", {res.nbvr}).toInt(), 80);
+    EXPECT_GE(db().scalar("select ISPLST from RVRT where NBVR = ?", {res.nbvr}).toInt(), 8);
+    EXPECT_TRUE(stop.lines.join('\n').contains("Наилучший раскрой: листов"));
+}
+
+} // namespace
