@@ -2,6 +2,8 @@
 
 #include "text.h"
 
+#include "RegistryLocation.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -59,13 +61,8 @@ std::string CutAfterCharacters(const std::string& text, std::size_t maxChars)
 
 std::string RegistryFilePath()
 {
-    const std::string explicitPath = Environment("SARNELO_REGISTRY");
-    if (!explicitPath.empty())
-        return explicitPath;
-    std::string base = Environment("XDG_CONFIG_HOME");
-    if (base.empty())
-        base = Environment("HOME") + "/.config";
-    return base + "/Sarnelo/registry.ini";
+    using namespace sarnelo::registry_location;
+    return registryFilePath(kThisPlatform, [](const char* name) { return Environment(name); });
 }
 
 RegistryStatus ReadRegistryString(const std::string& path, const std::string& key,

@@ -61,6 +61,40 @@ TEST(Csv, QuotedFieldsAndLineNumbers)
     EXPECT_EQ(csv::quote("A\"1, B"), QString("\"A\"\"1, B\""));
 }
 
+// The program finds the registry file where the engine library looks for it:
+// SARNELO_REGISTRY, else the user's configuration folder of this platform.
+TEST(Registry, DefaultPathFollowsTheEnvironmentOfThisPlatform)
+{
+#ifdef Q_OS_WIN
+    const QByteArray configVariable = "APPDATA";
+    const QString underConfig = QStringLiteral("C:\\cfg\\Sarnelo\\registry.ini");
+    const QByteArray config = "C:\\cfg";
+#else
+    const QByteArray configVariable = "XDG_CONFIG_HOME";
+    const QString underConfig = QStringLiteral("/cfg/Sarnelo/registry.ini");
+    const QByteArray config = "/cfg";
+#endif
+    const QByteArray oldRegistry = qgetenv("SARNELO_REGISTRY");
+    const bool hadRegistry = qEnvironmentVariableIsSet("SARNELO_REGISTRY");
+    const QByteArray oldConfig = qgetenv(configVariable.constData());
+    const bool hadConfig = qEnvironmentVariableIsSet(configVariable.constData());
+
+    qputenv(configVariable.constData(), config);
+    qputenv("SARNELO_REGISTRY", "");
+    EXPECT_EQ(RegistryFile::defaultPath(), underConfig);
+    qputenv("SARNELO_REGISTRY", QStringLiteral("/р/реестр.ini").toUtf8());
+    EXPECT_EQ(RegistryFile::defaultPath(), QStringLiteral("/р/реестр.ini"));
+
+    if (hadRegistry)
+        qputenv("SARNELO_REGISTRY", oldRegistry);
+    else
+        qunsetenv("SARNELO_REGISTRY");
+    if (hadConfig)
+        qputenv(configVariable.constData(), oldConfig);
+    else
+        qunsetenv(configVariable.constData());
+}
+
 TEST(Registry, KeysAndNamesIgnoreCaseAndSurviveASaveAndLoad)
 {
     QTemporaryDir tmp;
