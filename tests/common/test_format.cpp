@@ -1,6 +1,8 @@
 // Number formatting, CSV and the registry file.
 
 #include "common/Csv.h"
+#include "common/Files.h"
+#include "common/dbf/CodePage.h"
 #include "common/Format.h"
 #include "common/Registry.h"
 
@@ -116,4 +118,53 @@ TEST(Registry, KeysAndNamesIgnoreCaseAndSurviveASaveAndLoad)
     r.value("HKEY_CLASSES_ROOT\\Sarnelo_data", "other", &found);
     EXPECT_FALSE(found);
     EXPECT_FALSE(r.hasKey("HKEY_CLASSES_ROOT\\Nothing"));
+}
+
+// The ini files of the workshop's other Windows programs: UTF-8 when valid,
+// otherwise 1251; what we write for them is 1251 with CR LF.
+TEST(Files, IniLinesReadAsUtf8WhenValidElse1251)
+{
+    const QByteArray path1251 = sarnelo::dbf::encode(QStringLiteral("C:\\Мебель\\База\\trelm.mdb"),
+                                                     sarnelo::dbf::CodePage::Cp1251);
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"1251, CR LF", "c:\\\r\n" + path1251 + "\r\n", {"c:\\", "C:\\Мебель\\База\\trelm.mdb"}},
+        {"UTF-8, LF", QStringLiteral("Ёлка\nпуть").toUtf8(), {"Ёлка", "путь"}},
+        {"UTF-8 with BOM, CR", "\xEF\xBB\xBF" + QStringLiteral("Ёлка\rx\r").toUtf8(), {"Ёлка", "x"}},
+        {"ASCII", "a\r\n\r\nb", {"a", "", "b"}},
+        {"one 1251 letter among ASCII", "abc\xC0", {"abcА"}},
+        {"empty", "", {}},
+    };
+    QTemporaryDir tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = tmp.filePath("x.ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QStringList lines;
+        ASSERT_TRUE(sarnelo::files::readLines(path, &lines));
+        EXPECT_EQ(lines, c.lines);
+    }
+    QStringList lines;
+    EXPECT_FALSE(sarnelo::files::readLines(tmp.filePath("none.ini"), &lines));
+}
+
+TEST(Files, LinesForWindowsProgramsAre1251WithCrLf)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("RVar.ini");
+    ASSERT_TRUE(sarnelo::files::writeLinesForWindowsPrograms(path, {"12", "Белый", "", "漢€"}));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("12\r\n\xC1\xE5\xEB\xFB\xE9\r\n\r\n?\x88\r\n"));
+    f.close();
+    QStringList lines;
+    ASSERT_TRUE(sarnelo::files::readLines(path, &lines));
+    EXPECT_EQ(lines, QStringList({"12", "Белый", "", "?€"}));
+    EXPECT_FALSE(sarnelo::files::writeLinesForWindowsPrograms(tmp.filePath("no/such/folder/x.ini"), {"a"}));
 }
