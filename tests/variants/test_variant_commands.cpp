@@ -7,6 +7,7 @@
 #include "Workshop.h"
 
 #include "common/EditorLock.h"
+#include "common/PluginLibrary.h"
 #include "common/dbf/CodePage.h"
 #include "common/dbf/DbfTable.h"
 #include "database/Connection.h"
@@ -232,7 +233,7 @@ private slots:
         const QString logPath = log.path() + QStringLiteral("/calls.txt");
         qputenv("SARNELO_FAKE_PLUGIN_LOG", logPath.toLocal8Bit());
         for (const char* lib : {"Listovka", "Otchetnik", "Perenos"})
-            QVERIFY(QFile::copy(QStringLiteral(FAKE_PLUGIN), w.dir() + QStringLiteral("lib%1.so").arg(QLatin1String(lib))));
+            QVERIFY(QFile::copy(QStringLiteral(FAKE_PLUGIN), pluginFileName(w.dir(), QLatin1String(lib))));
         const QString db = w.dirs().DbDir;
 
         // RasCol 0..2 pass the tree's variant (0 for the root), 3 the section's.
