@@ -1,11 +1,11 @@
 #include "registry_reader.h"
 
+#include "file_open.h"
 #include "text.h"
 
 #include "RegistryLocation.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <string_view>
 
@@ -68,10 +68,9 @@ std::string RegistryFilePath()
 RegistryStatus ReadRegistryString(const std::string& path, const std::string& key,
                                   const std::string& name, std::string& value)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string content;
+    if (!ReadWholeFile(path, content))
         return RegistryStatus::KeyMissing;
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     bool keyFound = false;
     bool inKey = false;

@@ -2,7 +2,9 @@
 // the settings file's numbers.
 
 #include "cut_engine.h"
+#include "dbf_file.h"
 #include "file_names.h"
+#include "file_open.h"
 #include "registry_reader.h"
 #include "support.h"
 
@@ -68,6 +70,36 @@ TEST(Registry, FileComesFromTheEnvironment)
         const ScopedEnv config(windows ? "APPDATA" : "XDG_CONFIG_HOME", c.config);
         EXPECT_EQ(RegistryFilePath(), c.path);
     }
+}
+
+// Paths are UTF-8 in the engine: a Cyrillic folder opens (on Windows through
+// the wide API, whatever the ANSI code page) for every way the engine opens a
+// file: the registry, the settings file's search by name, the tables.
+TEST(Registry, FilesInACyrillicFolderOpen)
+{
+    TempDir dir;
+    const std::string folder = dir.file("Мебель Цех/");
+    ASSERT_TRUE(std::filesystem::create_directory(PathFromUtf8(folder)));
+    WriteBytes(folder + "реестр.ini", "[HKEY_CLASSES_ROOT\\Sarnelo_data]\nSarnelo_data=" + folder + "\n");
+    std::string value;
+    EXPECT_EQ(ReadRegistryString(folder + "реестр.ini", "HKEY_CLASSES_ROOT\\Sarnelo_data", "Sarnelo_data", value),
+              RegistryStatus::Ok);
+    EXPECT_EQ(value, folder);
+
+    WriteBytes(folder + "Cut.INI", "settings");
+    EXPECT_EQ(FindNoCase(folder + "cut.ini"), folder + "Cut.INI");
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(folder + "Cut.INI", content));
+    EXPECT_EQ(content, "settings");
+
+    WriteDbf(folder + "Детали.dbf", DetailsTable({{100, 200, 1, 1, 0}}));
+    CDBFFile table;
+    EXPECT_TRUE(table.Open(folder + "Детали.dbf", DBFOpenMode::ReadOnly));
+    table.Close();
+    std::FILE* f = OpenFile(folder + "Детали.dbf", "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(OpenFile(folder + "нет.dbf", "rb"), nullptr);
 }
 
 TEST(Registry, FindsValuesWithoutRegardToCase)
