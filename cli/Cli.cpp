@@ -307,7 +307,9 @@ int cmdDemo(Context& c)
 {
     if (c.args.size() > 1)
         throw BadUsage{QStringLiteral("demo: не больше одного каталога")};
-    const QString dir = dirArg(c.args.isEmpty() ? QCoreApplication::applicationDirPath() : c.args[0]);
+    // By default the program's own database folder: the program folder, or
+    // the user's data folder of an installed program.
+    const QString dir = dirArg(c.args.isEmpty() ? appDirs().DbDir : c.args[0]);
     if (!QFileInfo::exists(databasePath(dir))) {
         createDatabase(dir);
         fillDemoData(openDb(dir));

@@ -1,8 +1,12 @@
 #include "Files.h"
 
+#include "dbf/CodePage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
 
 namespace sarnelo::files {
 
@@ -34,7 +38,13 @@ bool readLines(const QString& path, QStringList* lines)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QString text = QString::fromUtf8(f.readAll());
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = dbf::decode(bytes, dbf::CodePage::Cp1251);
+    else if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace('\r', '\n');
     QStringList out = text.split('\n');
@@ -42,6 +52,17 @@ bool readLines(const QString& path, QStringList* lines)
         out.removeLast();
     *lines = out;
     return true;
+}
+
+bool writeLinesForWindowsPrograms(const QString& path, const QStringList& lines)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += dbf::encode(line, dbf::CodePage::Cp1251) + "\r\n";
+    return f.write(bytes) == bytes.size() && f.commit();
 }
 
 } // namespace sarnelo::files

@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "RegistryLocation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,13 +13,10 @@ namespace sarnelo {
 
 QString RegistryFile::defaultPath()
 {
-    const QString env = qEnvironmentVariable("SARNELO_REGISTRY");
-    if (!env.isEmpty())
-        return env;
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/Sarnelo/registry.ini");
+    using namespace registry_location;
+    return QString::fromStdString(registryFilePath(kThisPlatform, [](const char* name) {
+        return qEnvironmentVariable(name).toStdString();
+    }));
 }
 
 RegistryFile::RegistryFile(QString path) : m_path(std::move(path)) {}

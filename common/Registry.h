@@ -14,7 +14,8 @@ namespace sarnelo {
 class RegistryFile {
 public:
     // SARNELO_REGISTRY when set, otherwise Sarnelo/registry.ini in the user's
-    // configuration folder.
+    // configuration folder (%APPDATA% on Windows); the engine library follows
+    // the same rule (RegistryLocation.h).
     static QString defaultPath();
 
     explicit RegistryFile(QString path = defaultPath());

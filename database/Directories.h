@@ -24,7 +24,31 @@ struct AppDirs {
 // design program's start line.
 AppDirs findDirectories(const QString& progDir);
 
-// The directories of the running program (QCoreApplication must exist).
+// The same with the database, the exchange folder and the picture library
+// under DATAHOME instead of the program folder (a CBDpath.ini in the program
+// folder still names the database).
+AppDirs findDirectories(const QString& progDir, const QString& dataHome);
+
+// The name of the marker file that an installation puts into its program
+// folder to keep the data in the user's data folder even for a user who may
+// write into the program folder (the administrator).
+inline constexpr const char* kUserDataMarker = "sarnelo-user-data";
+
+// Where the data of a program living in PROGDIR goes: the program folder
+// itself (the build folder, a portable copy, a Windows install into the user's
+// folder), or USERDATA (by default Sarnelo in the user's data folder,
+// ~/.local/share/Sarnelo) when the program folder cannot be written or holds
+// the marker above.
+QString dataHomeFor(const QString& progDir, const QString& userData = QString());
+
+// Readies a data home apart from the program folder for a first start: its
+// DB_SYS gets the program folder's empty exchange tables that it lacks, and,
+// unless CBDpath.ini names the database, a demonstration database is created
+// when there is none. Messages of what failed, for the user.
+QStringList prepareDataHome(const AppDirs& dirs);
+
+// The directories of the running program (QCoreApplication must exist), its
+// data home readied.
 AppDirs findProgramDirectories();
 
 // The process-wide values set once at start-up.

@@ -170,14 +170,10 @@ bool readRPath(const QString& progDir, ExternalPrograms* programs)
 bool writeRPath(const QString& progDir, const ExternalPrograms& programs)
 {
     const QString path = files::findNoCase(files::withSeparator(progDir), QStringLiteral("RPath.ini"));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QStringList lines = {QStringLiteral("c:\\"), QStringLiteral("c:\\")};
     for (const ExternalProgram& p : programs)
         lines << rpathLine(p);
-    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    return f.commit();
+    return files::writeLinesForWindowsPrograms(path, lines);
 }
 
 // ------------------------------------------------------ Ranges of settings

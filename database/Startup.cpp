@@ -15,7 +15,10 @@ StartupResult startSession(const QString& progDir)
 {
     Session& s = session();
     s.db.close();
-    s.dirs = findDirectories(progDir);
+    // The data stays in the program folder where the user may write there;
+    // an installed program keeps it in the user's data folder.
+    s.dirs = findDirectories(progDir, dataHomeFor(progDir));
+    s.dirs.errors << prepareDataHome(s.dirs);
     appDirs() = s.dirs;
     StartupResult result;
     try {

@@ -6,6 +6,7 @@
 #include "cut.h"
 #include "dbf_recordset.h"
 #include "file_names.h"
+#include "file_open.h"
 #include "message_sink.h"
 #include "registry_reader.h"
 
@@ -13,7 +14,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <limits>
 
@@ -25,15 +25,6 @@ constexpr const char* kRegistryValue = "sarnelo_data";
 constexpr std::size_t kMaxPath = 260;
 
 CCutEngine g_engine;
-
-bool ReadWholeFile(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // Truncation toward zero, held inside the range of a 32-bit integer.
 int TruncateToInt(double v)

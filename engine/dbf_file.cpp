@@ -1,5 +1,7 @@
 #include "dbf_file.h"
 
+#include "file_open.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -14,7 +16,7 @@ bool CDBFFile::Open(const std::string& path, DBFOpenMode mode)
 {
     Close();
     errno = 0;
-    m_file = std::fopen(path.c_str(), mode == DBFOpenMode::ReadOnly ? "rb" : "r+b");
+    m_file = OpenFile(path, mode == DBFOpenMode::ReadOnly ? "rb" : "r+b");
     m_lastError = m_file ? 0 : errno;
     m_path = path;
     // Unbuffered: other openings of the file (another recordset, another

@@ -1,5 +1,6 @@
 #include "file_names.h"
 
+#include "file_open.h"
 #include "text.h"
 
 #include <filesystem>
@@ -24,7 +25,7 @@ bool IsSeparator(char c)
 std::string FindNoCase(const std::string& path)
 {
     std::error_code ec;
-    if (path.empty() || fs::exists(fs::path(path), ec))
+    if (path.empty() || fs::exists(PathFromUtf8(path), ec))
         return path;
 
     std::size_t cut = path.size();
@@ -35,11 +36,11 @@ std::string FindNoCase(const std::string& path)
     if (name.empty())
         return path;
 
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : PathFromUtf8(folder), ec);
     if (ec)
         return path;
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string candidate = it->path().filename().string();
+        const std::string candidate = Utf8FromPath(it->path().filename());
         if (EqualsNoCase(candidate, name))
             return folder + candidate;
     }

@@ -1,9 +1,11 @@
 #include "registry_reader.h"
 
+#include "file_open.h"
 #include "text.h"
 
+#include "RegistryLocation.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <string_view>
 
@@ -59,22 +61,16 @@ std::string CutAfterCharacters(const std::string& text, std::size_t maxChars)
 
 std::string RegistryFilePath()
 {
-    const std::string explicitPath = Environment("SARNELO_REGISTRY");
-    if (!explicitPath.empty())
-        return explicitPath;
-    std::string base = Environment("XDG_CONFIG_HOME");
-    if (base.empty())
-        base = Environment("HOME") + "/.config";
-    return base + "/Sarnelo/registry.ini";
+    using namespace sarnelo::registry_location;
+    return registryFilePath(kThisPlatform, [](const char* name) { return Environment(name); });
 }
 
 RegistryStatus ReadRegistryString(const std::string& path, const std::string& key,
                                   const std::string& name, std::string& value)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string content;
+    if (!ReadWholeFile(path, content))
         return RegistryStatus::KeyMissing;
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     bool keyFound = false;
     bool inKey = false;

@@ -15,8 +15,9 @@ enum class RegistryStatus {
     ValueMissing,  // the section exists but has no such name
 };
 
-// SARNELO_REGISTRY when set; otherwise $XDG_CONFIG_HOME/Sarnelo/registry.ini,
-// falling back to $HOME/.config/Sarnelo/registry.ini.
+// The registry file by the rule the main program follows too (see
+// common/RegistryLocation.h): SARNELO_REGISTRY, else %APPDATA%\Sarnelo on
+// Windows and $XDG_CONFIG_HOME (or ~/.config)/Sarnelo elsewhere.
 std::string RegistryFilePath();
 
 // Looks up NAME in the section KEY (e.g. "HKEY_CLASSES_ROOT\Sarnelo_data") of

@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace sarnelo {
 
@@ -162,13 +161,9 @@ EditorOutcome openInEditor(const Database& db, const AppDirs& dirs, int list, qi
 bool writeRVarIni(const QString& progDir, const RVarValues& v)
 {
     const QString path = files::findNoCase(files::withSeparator(progDir), QStringLiteral("RVar.ini"));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     const QStringList lines = {QString::number(v.nbvrt), v.mat, v.vname, QDir::toNativeSeparators(v.databaseFile),
                                QString::number(v.clrDet), QString::number(v.clrOst), QString::number(v.clrBlk)};
-    f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    return f.commit();
+    return files::writeLinesForWindowsPrograms(path, lines);
 }
 
 bool startReportProgram(const Database& db, const AppDirs& dirs, qint64 nbvrt)

@@ -1,53 +1,74 @@
 #include "CodePage.h"
 
-#include "DbfError.h"
-
 #include <QHash>
 
 #include <array>
-#include <iconv.h>
 
 namespace sarnelo::dbf {
 
 namespace {
 
-constexpr char32_t kUndefined = 0xFFFFFFFF;
+constexpr char16_t kUndefined = 0xFFFF;
 
-// The code page as two lookup tables. glibc's iconv is asked once for every
-// byte value; the tables then make each conversion a lookup and let an
-// unmappable character become "?" on its own, without iconv's error handling.
+// The upper halves (0x80-0xFF) of the two code pages, from the published
+// Unicode mapping tables (IBM866 and windows-1251). Bytes below 0x80 are ASCII
+// in both. The tables are compiled in rather than asked of a system converter
+// so that every platform reads and writes the same bytes (MSVC has no iconv,
+// and Qt's converters have no 866).
+constexpr std::array<char16_t, 128> kCp866Upper = {
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+    0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
+};
+
+constexpr std::array<char16_t, 128> kCp1251Upper = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    kUndefined, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+// The code page as two lookup tables, so that an unmappable character becomes
+// "?" on its own.
 struct Table {
-    std::array<char32_t, 256> toUnicode{};
+    std::array<char16_t, 256> toUnicode{};
     QHash<char32_t, char> fromUnicode;
 };
 
-Table buildTable(const char* iconvName)
+Table buildTable(const std::array<char16_t, 128>& upper)
 {
-    const iconv_t cd = iconv_open("UTF-8", iconvName);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        throw DbfError(QStringLiteral("Кодировка %1 недоступна в системной библиотеке iconv")
-                           .arg(QString::fromLatin1(iconvName)));
     Table table;
     for (int b = 0; b < 256; ++b) {
-        char in = static_cast<char>(b);
-        char out[8] = {};
-        char* inPtr = &in;
-        char* outPtr = out;
-        size_t inLeft = 1;
-        size_t outLeft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr); // reset the shift state
-        const size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        char32_t cp = kUndefined;
-        if (done != static_cast<size_t>(-1) && inLeft == 0) {
-            const QList<uint> ucs4 = QString::fromUtf8(out, outPtr - out).toUcs4();
-            if (ucs4.size() == 1 && ucs4.front() <= 0xFFFF)
-                cp = ucs4.front();
-        }
-        table.toUnicode[b] = cp;
+        const char16_t cp = b < 0x80 ? static_cast<char16_t>(b) : upper[static_cast<std::size_t>(b - 0x80)];
+        table.toUnicode[static_cast<std::size_t>(b)] = cp;
         if (cp != kUndefined && !table.fromUnicode.contains(cp))
             table.fromUnicode.insert(cp, static_cast<char>(b));
     }
-    iconv_close(cd);
     return table;
 }
 
@@ -55,10 +76,10 @@ const Table& tableOf(CodePage codePage)
 {
     // Function-local statics: built once, on first use, thread-safe.
     if (codePage == CodePage::Cp1251) {
-        static const Table cp1251 = buildTable("CP1251");
+        static const Table cp1251 = buildTable(kCp1251Upper);
         return cp1251;
     }
-    static const Table cp866 = buildTable("CP866");
+    static const Table cp866 = buildTable(kCp866Upper);
     return cp866;
 }
 
@@ -81,8 +102,8 @@ QString decode(const QByteArray& bytes, CodePage codePage)
     QString out;
     out.reserve(bytes.size());
     for (const char byte : bytes) {
-        const char32_t cp = table.toUnicode[static_cast<unsigned char>(byte)];
-        out.append(cp == kUndefined ? QChar(u'?') : QChar(static_cast<char16_t>(cp)));
+        const char16_t cp = table.toUnicode[static_cast<unsigned char>(byte)];
+        out.append(cp == kUndefined ? QChar(u'?') : QChar(cp));
     }
     return out;
 }

@@ -2,7 +2,7 @@
 // The two single-byte Cyrillic code pages that the workshop's files use:
 // 866 (the DOS code page of FoxPro tables and the CAD program's exchange
 // table) and 1251 (the Windows code page of the export files). The
-// conversion tables come from glibc's iconv, so no extra package is needed.
+// conversion tables are compiled in, so every platform writes the same bytes.
 
 #include <QByteArray>
 #include <QString>

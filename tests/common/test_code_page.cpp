@@ -61,3 +61,37 @@ TEST(CodePage, LanguageDriverIds)
     for (const auto& [id, codePage] : ids)
         EXPECT_EQ(codePageFromLanguageDriver(id), codePage) << "id " << int(id);
 }
+
+#if defined(__GLIBC__)
+#include <iconv.h>
+
+// The compiled-in tables against the system's converter, byte for byte, so a
+// typing slip in a table shows here. Only where glibc's iconv exists; the
+// tables themselves need no converter.
+TEST(CodePage, TablesEqualIconvForEveryByte)
+{
+    const std::pair<CodePage, const char*> pages[] = {{CodePage::Cp866, "CP866"}, {CodePage::Cp1251, "CP1251"}};
+    for (const auto& [codePage, iconvName] : pages) {
+        SCOPED_TRACE(iconvName);
+        const iconv_t cd = iconv_open("UTF-8", iconvName);
+        ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+        for (int b = 0; b < 256; ++b) {
+            char in = static_cast<char>(b);
+            char out[8] = {};
+            char* inPtr = &in;
+            char* outPtr = out;
+            size_t inLeft = 1;
+            size_t outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            const bool converted = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+            const QString expected = converted ? QString::fromUtf8(out, outPtr - out) : QStringLiteral("?");
+            const QByteArray byte(1, in);
+            EXPECT_EQ(decode(byte, codePage), expected) << "byte " << b;
+            if (converted) {
+                EXPECT_EQ(encode(expected, codePage), byte) << "byte " << b;
+            }
+        }
+        iconv_close(cd);
+    }
+}
+#endif

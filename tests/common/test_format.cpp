@@ -1,6 +1,8 @@
 // Number formatting, CSV and the registry file.
 
 #include "common/Csv.h"
+#include "common/Files.h"
+#include "common/dbf/CodePage.h"
 #include "common/Format.h"
 #include "common/Registry.h"
 
@@ -61,6 +63,40 @@ TEST(Csv, QuotedFieldsAndLineNumbers)
     EXPECT_EQ(csv::quote("A\"1, B"), QString("\"A\"\"1, B\""));
 }
 
+// The program finds the registry file where the engine library looks for it:
+// SARNELO_REGISTRY, else the user's configuration folder of this platform.
+TEST(Registry, DefaultPathFollowsTheEnvironmentOfThisPlatform)
+{
+#ifdef Q_OS_WIN
+    const QByteArray configVariable = "APPDATA";
+    const QString underConfig = QStringLiteral("C:\\cfg\\Sarnelo\\registry.ini");
+    const QByteArray config = "C:\\cfg";
+#else
+    const QByteArray configVariable = "XDG_CONFIG_HOME";
+    const QString underConfig = QStringLiteral("/cfg/Sarnelo/registry.ini");
+    const QByteArray config = "/cfg";
+#endif
+    const QByteArray oldRegistry = qgetenv("SARNELO_REGISTRY");
+    const bool hadRegistry = qEnvironmentVariableIsSet("SARNELO_REGISTRY");
+    const QByteArray oldConfig = qgetenv(configVariable.constData());
+    const bool hadConfig = qEnvironmentVariableIsSet(configVariable.constData());
+
+    qputenv(configVariable.constData(), config);
+    qputenv("SARNELO_REGISTRY", "");
+    EXPECT_EQ(RegistryFile::defaultPath(), underConfig);
+    qputenv("SARNELO_REGISTRY", QStringLiteral("/р/реестр.ini").toUtf8());
+    EXPECT_EQ(RegistryFile::defaultPath(), QStringLiteral("/р/реестр.ini"));
+
+    if (hadRegistry)
+        qputenv("SARNELO_REGISTRY", oldRegistry);
+    else
+        qunsetenv("SARNELO_REGISTRY");
+    if (hadConfig)
+        qputenv(configVariable.constData(), oldConfig);
+    else
+        qunsetenv(configVariable.constData());
+}
+
 TEST(Registry, KeysAndNamesIgnoreCaseAndSurviveASaveAndLoad)
 {
     QTemporaryDir tmp;
@@ -82,4 +118,53 @@ TEST(Registry, KeysAndNamesIgnoreCaseAndSurviveASaveAndLoad)
     r.value("HKEY_CLASSES_ROOT\\Sarnelo_data", "other", &found);
     EXPECT_FALSE(found);
     EXPECT_FALSE(r.hasKey("HKEY_CLASSES_ROOT\\Nothing"));
+}
+
+// The ini files of the workshop's other Windows programs: UTF-8 when valid,
+// otherwise 1251; what we write for them is 1251 with CR LF.
+TEST(Files, IniLinesReadAsUtf8WhenValidElse1251)
+{
+    const QByteArray path1251 = sarnelo::dbf::encode(QStringLiteral("C:\\Мебель\\База\\trelm.mdb"),
+                                                     sarnelo::dbf::CodePage::Cp1251);
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"1251, CR LF", "c:\\\r\n" + path1251 + "\r\n", {"c:\\", "C:\\Мебель\\База\\trelm.mdb"}},
+        {"UTF-8, LF", QStringLiteral("Ёлка\nпуть").toUtf8(), {"Ёлка", "путь"}},
+        {"UTF-8 with BOM, CR", "\xEF\xBB\xBF" + QStringLiteral("Ёлка\rx\r").toUtf8(), {"Ёлка", "x"}},
+        {"ASCII", "a\r\n\r\nb", {"a", "", "b"}},
+        {"one 1251 letter among ASCII", "abc\xC0", {"abcА"}},
+        {"empty", "", {}},
+    };
+    QTemporaryDir tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = tmp.filePath("x.ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QStringList lines;
+        ASSERT_TRUE(sarnelo::files::readLines(path, &lines));
+        EXPECT_EQ(lines, c.lines);
+    }
+    QStringList lines;
+    EXPECT_FALSE(sarnelo::files::readLines(tmp.filePath("none.ini"), &lines));
+}
+
+TEST(Files, LinesForWindowsProgramsAre1251WithCrLf)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("RVar.ini");
+    ASSERT_TRUE(sarnelo::files::writeLinesForWindowsPrograms(path, {"12", "Белый", "", "漢€"}));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("12\r\n\xC1\xE5\xEB\xFB\xE9\r\n\r\n?\x88\r\n"));
+    f.close();
+    QStringList lines;
+    ASSERT_TRUE(sarnelo::files::readLines(path, &lines));
+    EXPECT_EQ(lines, QStringList({"12", "Белый", "", "?€"}));
+    EXPECT_FALSE(sarnelo::files::writeLinesForWindowsPrograms(tmp.filePath("no/such/folder/x.ini"), {"a"}));
 }

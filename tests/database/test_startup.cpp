@@ -8,7 +8,9 @@
 #include "database/Startup.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,6 +37,60 @@ TEST(Directories, WithoutCbdPathEverythingIsBesideTheProgram)
     EXPECT_FALSE(d.UseCbdPath);
     EXPECT_TRUE(d.CadStartLine.isEmpty());
     EXPECT_TRUE(d.errors.isEmpty());
+}
+
+// An installed program keeps its data where the user may write: the program
+// folder when it is writable and unmarked, the user's data folder otherwise.
+TEST(Directories, DataHomeIsTheProgramFolderUnlessMarkedOrReadOnly)
+{
+    QTemporaryDir prog;
+    QTemporaryDir user;
+    EXPECT_EQ(dataHomeFor(prog.path(), user.path()), prog.path());
+    EXPECT_EQ(dataHomeFor(prog.path() + "/missing", user.path()), user.path());
+    write(prog.filePath(QString::fromLatin1(kUserDataMarker)), "");
+    EXPECT_EQ(dataHomeFor(prog.path(), user.path()), user.path());
+    EXPECT_TRUE(dataHomeFor(prog.path()).endsWith("/Sarnelo"));
+
+    const AppDirs d = findDirectories(prog.path(), user.path());
+    const QString u = user.path() + '/';
+    EXPECT_EQ(d.ProgDir, prog.path() + '/');
+    EXPECT_EQ(d.DataDir, u + "DB_SYS/");
+    EXPECT_EQ(d.DbDir, u);
+    EXPECT_EQ(d.LibDir, u + "LIBMAT/");
+}
+
+TEST(Directories, FirstStartReadiesTheDataHome)
+{
+    QTemporaryDir prog;
+    QTemporaryDir user;
+    ASSERT_TRUE(QDir(prog.path()).mkdir("DB_SYS"));
+    write(prog.filePath("DB_SYS/TRELMRAS.DBF"), "empty table");
+    write(prog.filePath("DB_SYS/RLST.DBF"), "empty table");
+    ASSERT_TRUE(QDir(user.path()).mkdir("DB_SYS"));
+    write(user.filePath("DB_SYS/RLST.DBF"), "written by the engine");
+
+    const AppDirs d = findDirectories(prog.path(), user.path());
+    EXPECT_TRUE(prepareDataHome(d).isEmpty());
+    QFile copied(user.filePath("DB_SYS/TRELMRAS.DBF"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("empty table"));
+    QFile kept(user.filePath("DB_SYS/RLST.DBF"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("written by the engine"));
+    ASSERT_TRUE(QFile::exists(databasePath(d.DbDir)));
+    const QDateTime made = QFileInfo(databasePath(d.DbDir)).lastModified();
+    EXPECT_TRUE(prepareDataHome(d).isEmpty()); // a second start changes nothing
+    EXPECT_EQ(QFileInfo(databasePath(d.DbDir)).lastModified(), made);
+
+    // The program folder as its own data home (the build folder): nothing made.
+    const AppDirs same = findDirectories(prog.path());
+    EXPECT_TRUE(prepareDataHome(same).isEmpty());
+    EXPECT_FALSE(QFile::exists(databasePath(prog.path())));
+
+    // A data home that cannot be made is reported, not fatal.
+    write(user.filePath("blocked"), "a file, not a folder");
+    const AppDirs blocked = findDirectories(prog.path(), user.filePath("blocked/home"));
+    EXPECT_EQ(prepareDataHome(blocked).size(), 1);
 }
 
 TEST(Directories, CbdPathCases)

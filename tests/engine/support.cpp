@@ -2,6 +2,7 @@
 
 #include "cut.h"
 #include "dbf_recordset.h"
+#include "file_open.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,35 +11,101 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace cut::test {
+
+SharedLibrary::SharedLibrary(const std::string& path)
+{
+#ifdef _WIN32
+    m_handle = ::LoadLibraryW(std::filesystem::path(path).c_str());
+    if (!m_handle)
+        m_error = "LoadLibrary failed with error " + std::to_string(::GetLastError());
+#else
+    m_handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle)
+        m_error = ::dlerror();
+#endif
+}
+
+SharedLibrary::~SharedLibrary()
+{
+    if (!m_handle)
+        return;
+#ifdef _WIN32
+    ::FreeLibrary(static_cast<HMODULE>(m_handle));
+#else
+    ::dlclose(m_handle);
+#endif
+}
+
+SharedLibrary::Address SharedLibrary::address(const char* name) const
+{
+    if (!m_handle)
+        return nullptr;
+#ifdef _WIN32
+    return reinterpret_cast<Address>(::GetProcAddress(static_cast<HMODULE>(m_handle), name));
+#else
+    return reinterpret_cast<Address>(::dlsym(m_handle, name));
+#endif
+}
+
+namespace {
+
+// The standard library can read the environment but not change it: the one
+// guarded branch of the engine tests (they link no Qt, whose qputenv would do).
+void SetEnvironment(const std::string& name, const std::optional<std::string>& value)
+{
+#ifdef _WIN32
+    // An empty value removes the variable on Windows.
+    _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
+#endif
+}
+
+} // namespace
 
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : m_name(std::move(name))
 {
     if (const char* old = std::getenv(m_name.c_str()))
         m_old = old;
-    if (value)
-        setenv(m_name.c_str(), value->c_str(), 1);
-    else
-        unsetenv(m_name.c_str());
+    SetEnvironment(m_name, value);
 }
 
 ScopedEnv::~ScopedEnv()
 {
-    if (m_old)
-        setenv(m_name.c_str(), m_old->c_str(), 1);
-    else
-        unsetenv(m_name.c_str());
+    SetEnvironment(m_name, m_old);
 }
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cut_engine_XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    m_path = pattern + "/";
+    // A fresh name under the system's temporary folder; create_directory says
+    // whether this call made it, so two runs never share one.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path dir = base / ("cut_engine_" + std::to_string(random()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(dir, ec)) {
+            m_path = dir.generic_string() + "/";
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempDir::~TempDir()
@@ -49,13 +116,13 @@ TempDir::~TempDir()
 
 std::string ReadBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

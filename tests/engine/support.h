@@ -30,6 +30,30 @@ private:
     std::optional<std::string> m_old;
 };
 
+// A shared library loaded for a test, as a program loads it; unloaded at the
+// end of the scope. The one place of the tests that knows the platform's
+// loader (the engine tests link no Qt, whose QLibrary would do).
+class SharedLibrary {
+public:
+    explicit SharedLibrary(const std::string& path);
+    ~SharedLibrary();
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+    bool loaded() const { return m_handle != nullptr; }
+    // Why loading failed.
+    const std::string& error() const { return m_error; }
+    // The exported symbol NAME, or nullptr. Fn is the entry's function type.
+    template <typename Fn>
+    Fn* entry(const char* name) const { return reinterpret_cast<Fn*>(address(name)); }
+    bool exports(const char* name) const { return address(name) != nullptr; }
+
+private:
+    using Address = void (*)();
+    Address address(const char* name) const;
+    void* m_handle = nullptr;
+    std::string m_error;
+};
+
 // A fresh folder removed with everything in it at the end of the test.
 class TempDir {
 public:

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <filesystem>
 
 namespace cut::test {
@@ -21,14 +19,14 @@ void Record(const char* text, const char* caption)
 
 TEST(SharedLibrary, ExportsOnlyItsTwoEntries)
 {
-    void* library = dlopen(CUT_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto start = reinterpret_cast<bool (*)()>(dlsym(library, "start_sarnelo"));
-    auto setSink = reinterpret_cast<void (*)(SarneloMessageSink)>(dlsym(library, "sarnelo_set_message_sink"));
+    const SharedLibrary library(CUT_SHARED_LIBRARY);
+    ASSERT_TRUE(library.loaded()) << library.error();
+    auto start = library.entry<bool()>("start_sarnelo");
+    auto setSink = library.entry<void(SarneloMessageSink)>("sarnelo_set_message_sink");
     ASSERT_NE(start, nullptr);
     ASSERT_NE(setSink, nullptr);
     for (const char* hidden : {"_ZN3cut6EngineEv", "_ZN3cut11ShowMessageERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_"})
-        EXPECT_EQ(dlsym(library, hidden), nullptr) << hidden;
+        EXPECT_FALSE(library.exports(hidden)) << hidden;
 
     // A run without registry and without settings file: one box, false.
     TempDir dir;
@@ -50,7 +48,6 @@ TEST(SharedLibrary, ExportsOnlyItsTwoEntries)
     const std::string err = ::testing::internal::GetCapturedStderr();
     std::filesystem::current_path(old);
     EXPECT_EQ(err, "Bad registry path: Error\n");
-    dlclose(library);
 }
 
 } // namespace

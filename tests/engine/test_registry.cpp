@@ -2,35 +2,104 @@
 // the settings file's numbers.
 
 #include "cut_engine.h"
+#include "dbf_file.h"
 #include "file_names.h"
+#include "file_open.h"
 #include "registry_reader.h"
 #include "support.h"
+
+#include "RegistryLocation.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace cut::test {
 namespace {
 
-TEST(Registry, FileComesFromTheEnvironment)
+// The rule both the program and the engine follow, for both platforms' cases
+// whichever platform runs the test. An absent variable is nullopt.
+TEST(Registry, FileLocationRuleForEachPlatform)
 {
+    using sarnelo::registry_location::Platform;
+    using Env = std::map<std::string, std::string>;
     const struct {
-        std::optional<std::string> registry, xdg, home;
+        Platform platform;
+        Env env;
         std::string path;
     } cases[] = {
-        {"/r/reg.ini", "/x", "/h", "/r/reg.ini"},
-        {std::nullopt, "/x", "/h", "/x/Sarnelo/registry.ini"},
-        {"", "/x", "/h", "/x/Sarnelo/registry.ini"},
-        {std::nullopt, std::nullopt, "/h", "/h/.config/Sarnelo/registry.ini"},
-        {std::nullopt, "", "/h", "/h/.config/Sarnelo/registry.ini"},
+        {Platform::Other, {{"SARNELO_REGISTRY", "/r/reg.ini"}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/r/reg.ini"},
+        {Platform::Other, {{"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/x/Sarnelo/registry.ini"},
+        {Platform::Other, {{"SARNELO_REGISTRY", ""}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}},
+         "/x/Sarnelo/registry.ini"},
+        {Platform::Other, {{"HOME", "/h"}}, "/h/.config/Sarnelo/registry.ini"},
+        {Platform::Other, {{"XDG_CONFIG_HOME", ""}, {"HOME", "/h"}, {"APPDATA", "C:\\A"}},
+         "/h/.config/Sarnelo/registry.ini"},
+        // Windows: HOME is usually unset there and is never looked at.
+        {Platform::Windows, {{"SARNELO_REGISTRY", "D:\\r.ini"}, {"APPDATA", "C:\\A"}}, "D:\\r.ini"},
+        {Platform::Windows, {{"APPDATA", "C:\\Users\\Иван\\AppData\\Roaming"}, {"HOME", "/h"},
+                             {"XDG_CONFIG_HOME", "/x"}},
+         "C:\\Users\\Иван\\AppData\\Roaming\\Sarnelo\\registry.ini"},
+        {Platform::Windows, {{"USERPROFILE", "C:\\Users\\u"}},
+         "C:\\Users\\u\\AppData\\Roaming\\Sarnelo\\registry.ini"},
+    };
+    for (const auto& c : cases) {
+        const auto lookup = [&c](const char* name) {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? std::string() : it->second;
+        };
+        EXPECT_EQ(sarnelo::registry_location::registryFilePath(c.platform, lookup), c.path);
+    }
+}
+
+// The engine's own lookup reads the process environment by that rule.
+TEST(Registry, FileComesFromTheEnvironment)
+{
+    const bool windows = sarnelo::registry_location::kThisPlatform == sarnelo::registry_location::Platform::Windows;
+    const struct {
+        std::optional<std::string> registry, config;
+        std::string path;
+    } cases[] = {
+        {"/r/reg.ini", "/x", "/r/reg.ini"},
+        {std::nullopt, "/x", windows ? "/x\\Sarnelo\\registry.ini" : "/x/Sarnelo/registry.ini"},
+        {"", "/x", windows ? "/x\\Sarnelo\\registry.ini" : "/x/Sarnelo/registry.ini"},
     };
     for (const auto& c : cases) {
         const ScopedEnv registry("SARNELO_REGISTRY", c.registry);
-        const ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        const ScopedEnv home("HOME", c.home);
+        const ScopedEnv config(windows ? "APPDATA" : "XDG_CONFIG_HOME", c.config);
         EXPECT_EQ(RegistryFilePath(), c.path);
     }
+}
+
+// Paths are UTF-8 in the engine: a Cyrillic folder opens (on Windows through
+// the wide API, whatever the ANSI code page) for every way the engine opens a
+// file: the registry, the settings file's search by name, the tables.
+TEST(Registry, FilesInACyrillicFolderOpen)
+{
+    TempDir dir;
+    const std::string folder = dir.file("Мебель Цех/");
+    ASSERT_TRUE(std::filesystem::create_directory(PathFromUtf8(folder)));
+    WriteBytes(folder + "реестр.ini", "[HKEY_CLASSES_ROOT\\Sarnelo_data]\nSarnelo_data=" + folder + "\n");
+    std::string value;
+    EXPECT_EQ(ReadRegistryString(folder + "реестр.ini", "HKEY_CLASSES_ROOT\\Sarnelo_data", "Sarnelo_data", value),
+              RegistryStatus::Ok);
+    EXPECT_EQ(value, folder);
+
+    WriteBytes(folder + "Cut.INI", "settings");
+    EXPECT_EQ(FindNoCase(folder + "cut.ini"), folder + "Cut.INI");
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(folder + "Cut.INI", content));
+    EXPECT_EQ(content, "settings");
+
+    WriteDbf(folder + "Детали.dbf", DetailsTable({{100, 200, 1, 1, 0}}));
+    CDBFFile table;
+    EXPECT_TRUE(table.Open(folder + "Детали.dbf", DBFOpenMode::ReadOnly));
+    table.Close();
+    std::FILE* f = OpenFile(folder + "Детали.dbf", "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(OpenFile(folder + "нет.dbf", "rb"), nullptr);
 }
 
 TEST(Registry, FindsValuesWithoutRegardToCase)

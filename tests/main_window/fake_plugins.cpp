@@ -10,7 +10,7 @@ namespace {
 int logCall(const char* line)
 {
     if (const char* path = std::getenv("SARNELO_FAKE_PLUGIN_LOG")) {
-        if (FILE* f = std::fopen(path, "a")) {
+        if (FILE* f = std::fopen(path, "ab")) {
             std::fputs(line, f);
             std::fputc('\n', f);
             std::fclose(f);

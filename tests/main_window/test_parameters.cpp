@@ -6,6 +6,7 @@
 #include "support/QtTestMain.h"
 
 #include "common/DialogService.h"
+#include "common/dbf/CodePage.h"
 #include "database/Directories.h"
 #include "database/Parameters.h"
 #include "main_window/ParametersDialog.h"
@@ -24,18 +25,26 @@ using namespace sarnelo::test;
 
 namespace {
 
+// A file written for the workshop's Windows programs: code page 1251, every
+// line ended by CR LF (a bare LF or a missing last CR LF shows as a line of
+// its own that no expectation holds).
 QStringList fileLines(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace("\r\n", "\n");
-    QStringList lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
+    const QByteArray bytes = f.readAll();
+    QStringList lines = sarnelo::dbf::decode(bytes, sarnelo::dbf::CodePage::Cp1251).split(QStringLiteral("\r\n"));
+    if (!bytes.endsWith("\r\n"))
+        lines << QStringLiteral("<no CR LF at the end>");
+    else
         lines.removeLast();
+    for (const QString& line : lines)
+        if (line.contains('\n') || line.contains('\r'))
+            return {QStringLiteral("<bare line break>")};
     return lines;
 }
+
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

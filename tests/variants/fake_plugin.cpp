@@ -1,6 +1,8 @@
 // A stand-in for the printout, report and export plug-ins: every entry
 // appends its name and arguments to the file named by SARNELO_FAKE_PLUGIN_LOG.
 
+#include "plugins/PluginEntry.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,7 +13,7 @@ void record(const char* line)
     const char* path = std::getenv("SARNELO_FAKE_PLUGIN_LOG");
     if (!path)
         return;
-    if (FILE* f = std::fopen(path, "a")) {
+    if (FILE* f = std::fopen(path, "ab")) {
         std::fputs(line, f);
         std::fputc('\n', f);
         std::fclose(f);
@@ -29,8 +31,7 @@ int variantEntry(const char* entry, const char* dbDir, const char* dbDir2, int n
 } // namespace
 
 #define VARIANT_ENTRY(name)                                                                  \
-    extern "C" __attribute__((visibility("default"))) int name(const char* a, const char* b, \
-                                                               int nbvr, int nbvrt, int f)   \
+    extern "C" SARNELO_PLUGIN_EXPORT int name(const char* a, const char* b, int nbvr, int nbvrt, int f) \
     {                                                                                        \
         return variantEntry(#name, a, b, nbvr, nbvrt, f);                                    \
     }
@@ -42,7 +43,7 @@ VARIANT_ENTRY(ShowFmPrintKr5)
 VARIANT_ENTRY(ShowFmPrintKr7)
 VARIANT_ENTRY(ShowFmPrintVar)
 
-extern "C" __attribute__((visibility("default"))) int ShowFmPerenos(const char* dbDir, const char* tmat,
+extern "C" SARNELO_PLUGIN_EXPORT int ShowFmPerenos(const char* dbDir, const char* tmat,
                                                                     const char* mat, const char* order,
                                                                     double thickness, int list, int nbvr, int nbvrt,
                                                                     int flag)

@@ -7,6 +7,8 @@
 #include "Workshop.h"
 
 #include "common/EditorLock.h"
+#include "common/PluginLibrary.h"
+#include "common/dbf/CodePage.h"
 #include "common/dbf/DbfTable.h"
 #include "database/Connection.h"
 #include "variants/VariantCommands.h"
@@ -19,6 +21,26 @@ using namespace sarnelo;
 using namespace sarnelo::test;
 
 namespace {
+
+// A file written for the workshop's Windows programs: code page 1251, every
+// line ended by CR LF (a bare LF or a missing last CR LF shows as a line of
+// its own that no expectation holds).
+QStringList windowsFileLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QStringList lines = sarnelo::dbf::decode(bytes, sarnelo::dbf::CodePage::Cp1251).split(QStringLiteral("\r\n"));
+    if (!bytes.endsWith("\r\n"))
+        lines << QStringLiteral("<no CR LF at the end>");
+    else
+        lines.removeLast();
+    for (const QString& line : lines)
+        if (line.contains('\n') || line.contains('\r'))
+            return {QStringLiteral("<bare line break>")};
+    return lines;
+}
 
 QStringList readLines(const QString& path)
 {
@@ -164,7 +186,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         QVERIFY(startReportProgram(w.db(), w.dirs(), v.nbvrt));
-        QCOMPARE(readLines(w.dir() + QStringLiteral("RVar.ini")),
+        QCOMPARE(windowsFileLines(w.dir() + QStringLiteral("RVar.ini")),
                  QStringList({QString::number(v.nbvrt), QStringLiteral("Белый"), QStringLiteral("Кухня"),
                               QDir::toNativeSeparators(databasePath(w.dirs().DbDir)), "1", "2", "3"}));
         QCOMPARE(l.starts.size(), 1);
@@ -211,7 +233,7 @@ private slots:
         const QString logPath = log.path() + QStringLiteral("/calls.txt");
         qputenv("SARNELO_FAKE_PLUGIN_LOG", logPath.toLocal8Bit());
         for (const char* lib : {"Listovka", "Otchetnik", "Perenos"})
-            QVERIFY(QFile::copy(QStringLiteral(FAKE_PLUGIN), w.dir() + QStringLiteral("lib%1.so").arg(QLatin1String(lib))));
+            QVERIFY(QFile::copy(QStringLiteral(FAKE_PLUGIN), pluginFileName(w.dir(), QLatin1String(lib))));
         const QString db = w.dirs().DbDir;
 
         // RasCol 0..2 pass the tree's variant (0 for the root), 3 the section's.

@@ -164,7 +164,10 @@ private slots:
         QCOMPARE(g.steps.last(), std::make_pair(2, 2));
         QVERIFY(remnants(2) > 0);
         QCOMPARE(remnants(1), 1);     // the other sheet untouched
-        QCOMPARE(removeRemnants(w.db(), v.nbvrt, std::nullopt), 1 + remnants(2));
+        // Counted before the removal: the order in which a call's arguments are
+        // evaluated differs between compilers.
+        const int before = remnants(1) + remnants(2);
+        QCOMPARE(removeRemnants(w.db(), v.nbvrt, std::nullopt), before);
         QCOMPARE(remnants(1) + remnants(2), 0);
         QCOMPARE(w.count(QStringLiteral("select count(*) from RVDET where NBVRT = ?"), {v.nbvrt}), 5);   // parts stay
     }
