@@ -5,24 +5,13 @@
 // or an entry that cannot be found makes the command do nothing, silently.
 // Texts are passed as zero-terminated UTF-8.
 
+#include "plugins/PluginEntry.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace sarnelo {
-
-// The entries as the libraries export them (extern "C").
-extern "C" {
-using ShowFmPerenosFn = int (*)(const char* dbDir, const char* tmat, const char* mat, const char* order,
-                                double thickness, int status, int nbvr, int nbvrt, int flag);
-using ShowFmRimportFn = int (*)(const char* dbDir, int status, int flag);
-using ShowFmPrintIsxFn = int (*)(const char* dbDir, const char* tmat, const char* mat, const char* thickness,
-                                 const char* order, int list, int status, int flag);
-using ShowFmRLIBFn = int (*)(const char* dbDir);
-using ShowFmADDRLIBFn = int (*)(const char* dbDir, const char* order, const char* tmat, const char* mat,
-                                const char* thickness, int orderIndex, int tmatIndex, int matIndex,
-                                int thicknessIndex, int list);
-}
 
 class PluginCall {
 public:

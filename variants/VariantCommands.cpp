@@ -6,6 +6,7 @@
 #include "common/Files.h"
 #include "common/PluginLibrary.h"
 #include "common/dbf/DbfError.h"
+#include "plugins/PluginEntry.h"
 #include "common/dbf/DbfTable.h"
 #include "cutting/Interchange.h"
 #include "database/Connection.h"
@@ -31,7 +32,7 @@ std::optional<int> callVariantEntry(const QString& progDir, const char* library,
                                     const QString& dbDir, qint64 nbvr, qint64 nbvrt)
 {
     const QByteArray d = dbDir.toUtf8();
-    return callPlugin<ShowFmPrintVariantFn>(progDir, library, entry, d.constData(), d.constData(), int(nbvr),
+    return callPlugin<SarneloVariantEntry>(progDir, library, entry, d.constData(), d.constData(), int(nbvr),
                                             int(nbvrt), 1);
 }
 
@@ -77,7 +78,7 @@ std::optional<int> exportVariants(const QString& progDir, const QString& dbDir, 
 {
     const QByteArray d = dbDir.toUtf8();
     const QByteArray empty;
-    return callPlugin<ShowFmPerenosVariantFn>(progDir, "Perenos", "ShowFmPerenos", d.constData(), empty.constData(),
+    return callPlugin<ShowFmPerenosFn>(progDir, "Perenos", "ShowFmPerenos", d.constData(), empty.constData(),
                                        empty.constData(), empty.constData(), 0.0, list, int(selectedNbvr), 0, 0);
 }
 

@@ -17,14 +17,6 @@ namespace sarnelo {
 class Database;
 struct AppDirs;
 
-extern "C" {
-// ShowFmPrintKr1/2/3/5/7 of Listovka and ShowFmPrintVar of Otchetnik.
-using ShowFmPrintVariantFn = int (*)(const char* dbDir, const char* dbDir2, int nbvr, int nbvrt, int flag);
-// ShowFmPerenos of Perenos, as the browser calls it for a variant.
-using ShowFmPerenosVariantFn = int (*)(const char* dbDir, const char* tmat, const char* mat, const char* order,
-                                       double thickness, int list, int nbvr, int nbvrt, int flag);
-}
-
 // "Раздел варианта не расчитан Уточните наличие материалов в исходных данных программы!"
 QString sectionNotCalculatedMessage();
 

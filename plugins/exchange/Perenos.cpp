@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <type_traits>
+
 namespace sarnelo::exchange {
 namespace {
 
@@ -70,3 +72,7 @@ SARNELO_PLUGIN_EXPORT int ShowFmRimport(const char* dbDir, int /*status*/, int /
 }
 
 } // extern "C"
+
+// The entries have the shapes the main program calls.
+static_assert(std::is_same_v<decltype(&ShowFmPerenos), ShowFmPerenosFn>);
+static_assert(std::is_same_v<decltype(&ShowFmRimport), ShowFmRimportFn>);

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <type_traits>
+
 
 namespace sarnelo::library {
 namespace {
@@ -95,4 +97,5 @@ SARNELO_PLUGIN_EXPORT int ShowFmADDRLIB(const char* dbDir, const char* order, co
 
 } // extern "C"
 
-static_assert(std::is_same_v<decltype(&ShowFmRLIB), int (*)(const char*)>);
+static_assert(std::is_same_v<decltype(&ShowFmRLIB), ShowFmRLIBFn>);
+static_assert(std::is_same_v<decltype(&ShowFmADDRLIB), ShowFmADDRLIBFn>);

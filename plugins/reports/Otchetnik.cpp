@@ -74,3 +74,4 @@ SARNELO_PLUGIN_EXPORT int ShowFmPrintKrBlok(const char* dbDir, const char*, int,
 // The entries have the shapes the main program calls.
 static_assert(std::is_same_v<decltype(&ShowFmPrintVar), SarneloVariantEntry>);
 static_assert(std::is_same_v<decltype(&ShowFmPrintKrBlok), SarneloVariantEntry>);
+static_assert(std::is_same_v<decltype(&ShowFmPrintIsx), ShowFmPrintIsxFn>);
