@@ -33,6 +33,7 @@ AppDirs findDirectories(const QString& progDir, const QString& dataHome)
     const QString home = files::withSeparator(dataHome);
     d.DataDir = home + QStringLiteral("DB_SYS/");
     d.DbDir = home;
+    d.HomeDir = home;
     d.LibDir = home + QStringLiteral("LIBMAT/");
 
     const QString cbdPath = files::findNoCase(d.ProgDir, QStringLiteral("CBDpath.ini"));

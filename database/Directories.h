@@ -14,8 +14,14 @@ struct AppDirs {
     QString DbDir;          // folder of the database file, with a trailing separator
     QString LibDir;         // DbDir + "LIBMAT/": the material pictures
     QString CadStartLine;   // folder the design program is started from
+    // Where the program writes its own small files for other programs
+    // (RPath.ini, RVar.ini): the folder its data lives in, which is the
+    // program folder unless that one is not the user's to write.
+    QString HomeDir;
     bool UseCbdPath = false;
     QStringList errors;     // input/output errors met on the way, for the user
+
+    QString home() const { return HomeDir.isEmpty() ? ProgDir : HomeDir; }
 };
 
 // Finds the directories for a program living in progDir. When CBDpath.ini

@@ -584,7 +584,8 @@ bool ParametersDialog::load(const Database& db, const AppDirs& dirs)
     m_db = db;
     m_progDir = dirs.ProgDir;
     m_dataDir = dirs.DataDir;
-    setValues(loadParameters(db, dirs.ProgDir));
+    m_homeDir = dirs.home();
+    setValues(loadParameters(db, m_homeDir));
     m_progPath->setText(QDir::toNativeSeparators(dirs.ProgDir).toLower());
     m_trelmRun->setEnabled(!dirs.UseCbdPath);
     m_trelmRunButton->setEnabled(!dirs.UseCbdPath);
@@ -597,7 +598,7 @@ bool ParametersDialog::save()
         return false;
     SaveOutcome out;
     try {
-        out = saveParameters(m_db, m_progDir, values());
+        out = saveParameters(m_db, m_homeDir, values());
     } catch (const DbError& e) {
         DialogService::current().error(databaseFailureMessage(e.message(), QStringLiteral("параметры не записаны")));
         return false;

@@ -73,6 +73,7 @@ private:
 
     Database m_db;
     QString m_progDir;
+    QString m_homeDir;    // where RPath.ini is kept
     QString m_dataDir;
 
     QTabWidget* m_tabs;

@@ -184,9 +184,9 @@ bool startReportProgram(const Database& db, const AppDirs& dirs, qint64 nbvrt)
     v.clrDet = cnf.i("ClrDet");
     v.clrOst = cnf.i("ClrOst");
     v.clrBlk = cnf.i("ClrBlk");
-    if (!writeRVarIni(dirs.ProgDir, v)) {
+    if (!writeRVarIni(dirs.home(), v)) {
         DialogService::current().error(QStringLiteral("Не удалось записать файл %1")
-                                           .arg(QDir::toNativeSeparators(dirs.ProgDir + QStringLiteral("RVar.ini"))));
+                                           .arg(QDir::toNativeSeparators(dirs.home() + QStringLiteral("RVar.ini"))));
         return false;
     }
     if (!launcher().start(program, {}, QFileInfo(program).absolutePath())) {

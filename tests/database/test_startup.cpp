@@ -57,6 +57,11 @@ TEST(Directories, DataHomeIsTheProgramFolderUnlessMarkedOrReadOnly)
     EXPECT_EQ(d.DataDir, u + "DB_SYS/");
     EXPECT_EQ(d.DbDir, u);
     EXPECT_EQ(d.LibDir, u + "LIBMAT/");
+    EXPECT_EQ(d.home(), u);     // RPath.ini and RVar.ini go with the data
+
+    AppDirs bare;               // directories filled by hand keep the program folder
+    bare.ProgDir = prog.path() + '/';
+    EXPECT_EQ(bare.home(), bare.ProgDir);
 }
 
 TEST(Directories, FirstStartReadiesTheDataHome)

@@ -315,6 +315,25 @@ private slots:
         QVERIFY(QFile::exists(w.dir() + "RPath.ini"));
     }
 
+    // An installed program cannot write into its program folder: RPath.ini is
+    // read and written in the folder its data lives in.
+    void anInstalledProgramKeepsRPathWithItsData()
+    {
+        Workshop w;
+        QTemporaryDir program;
+        RecordingDialogService dialogs;
+        ScopedDialogService scope(dialogs);
+        ParametersDialog dialog;
+        AppDirs dirs = dirsOf(w);
+        dirs.ProgDir = program.path() + '/';
+        dirs.HomeDir = w.dir();
+        QVERIFY(dialog.load(w.db(), dirs));
+        dialog.findChild<QPushButton*>("btnSave")->click();
+        QCOMPARE(dialogs.shown, QStringList{});
+        QVERIFY(QFile::exists(w.dir() + "RPath.ini"));
+        QVERIFY(!QFile::exists(program.path() + "/RPath.ini"));
+    }
+
     void dependentControlsFollowTheirSwitches()
     {
         Workshop w;
