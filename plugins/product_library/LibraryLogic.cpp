@@ -494,30 +494,9 @@ int appendProductToOrder(const Database& db, int product, double quantity, const
     for (parts.first(); !parts.eof(); parts.next()) {
         const LibraryPart p = readLibraryPart(parts);
         rs.append();
-        rs.set(QStringLiteral("CUSTID"), p.custId);
+        writePart(rs, p);   // the library part's own columns, the count set below
         rs.set(QStringLiteral("ORN"), orientationLetter(p.custId));
         rs.set(QStringLiteral("CUSTNUM"), order);
-        rs.set(QStringLiteral("NP"), p.np);
-        rs.set(QStringLiteral("G1"), p.g1);
-        rs.set(QStringLiteral("G2"), p.g2);
-        rs.set(QStringLiteral("GP1"), p.gp1);
-        rs.set(QStringLiteral("GP2"), p.gp2);
-        rs.set(QStringLiteral("GPK1"), p.gpk1);
-        rs.set(QStringLiteral("GPK2"), p.gpk2);
-        rs.set(QStringLiteral("GD1"), p.gd1);
-        rs.set(QStringLiteral("GD2"), p.gd2);
-        rs.set(QStringLiteral("MAT"), p.mat);
-        rs.set(QStringLiteral("TMAT"), p.tmat);
-        rs.set(QStringLiteral("G3"), p.g3);
-        rs.set(QStringLiteral("PRIM"), p.prim);
-        for (int i = 0; i < kSideCount; ++i) {
-            rs.set(sideCol("PA", i), p.grooveA[i]);
-            rs.set(sideCol("PF", i), p.grooveF[i]);
-            rs.set(sideCol("K", i), p.edge[i]);
-            rs.set(sideCol("KN", i), p.edgeName[i]);
-        }
-        rs.set(QStringLiteral("UTK"), p.utk);
-        rs.set(QStringLiteral("KODAK"), p.kodak);
         // Halves to even, as the workshop's quantities always were rounded.
         rs.set(QStringLiteral("CNT"), int(std::nearbyint(double(p.cnt) * quantity)));
         rs.set(QStringLiteral("PK"), p.utk.left(1) == QLatin1String("1") ? QStringLiteral("Ф") : QStringLiteral("П"));
