@@ -544,9 +544,10 @@ void VariantBrowser::keySection(int row)
     m_sectionsView->setCurrentIndex(m_sections->index(row, 0));
     m_reloading = false;
     if (m_sections->moveTo(row)) {
-        // Only the methods of the sheet engines reach the hint from the keyboard.
+        // Only the methods of the sheet engines reach the hint from the
+        // keyboard: not the linear one (3).
         const int mtd = m_sections->rows().i("MTD");
-        if (mtd >= 0 && mtd <= 2)
+        if ((mtd >= 0 && mtd <= 2) || mtd == 4)
             m_sectionsView->setToolTip(methodHint(mtd));
     }
     loadSheets();

@@ -90,6 +90,8 @@ QString methodHint(int mtd)
         return QStringLiteral("Метод раскроя: [ Смешанный  ]");
     case 3:
         return QStringLiteral("Метод раскроя: [ Погонажный ]");
+    case 4:
+        return QStringLiteral("Метод раскроя: [ Наилучший раскрой ]");
     default:
         return {};
     }

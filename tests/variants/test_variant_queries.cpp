@@ -91,6 +91,7 @@ private slots:
         QCOMPARE(methodHint(1), QStringLiteral("Метод раскроя: [ Продольный ]"));
         QCOMPARE(methodHint(2), QStringLiteral("Метод раскроя: [ Смешанный  ]"));
         QCOMPARE(methodHint(3), QStringLiteral("Метод раскроя: [ Погонажный ]"));
+        QCOMPARE(methodHint(4), QStringLiteral("Метод раскроя: [ Наилучший раскрой ]"));
         QCOMPARE(sectionHint(2, 20, 4.5),
                  QStringLiteral("Метод раскроя: [ Смешанный  ][ Обход по краю =20.00 мм. ][ Ширина реза =4.50 мм. ]"));
     }
