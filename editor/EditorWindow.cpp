@@ -719,12 +719,7 @@ void EditorWindow::undo()
     if (m_selected || !m_s.canUndo())
         return;
     m_s.undo();
-    m_blockField->stateRestored();
-    m_fieldToggle->blockSignals(true);
-    m_fieldToggle->setChecked(m_s.blockState().fieldShown);
-    m_fieldToggle->blockSignals(false);
-    recomputeShown();
-    redrawAll();
+    showRestoredState();
 }
 
 void EditorWindow::redo()
@@ -732,6 +727,11 @@ void EditorWindow::redo()
     if (m_selected || !m_s.canRedo())
         return;
     m_s.redo();
+    showRestoredState();
+}
+
+void EditorWindow::showRestoredState()
+{
     m_blockField->stateRestored();
     m_fieldToggle->blockSignals(true);
     m_fieldToggle->setChecked(m_s.blockState().fieldShown);

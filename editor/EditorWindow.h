@@ -67,6 +67,8 @@ public slots:
     void about();                         // "О программе"
     void undo();
     void redo();
+    // The windows follow the session after an undo or a redo.
+    void showRestoredState();
     void redrawAll();
     void redrawPanel(int panel) { redrawSheet(panel); }
 
