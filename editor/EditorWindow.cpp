@@ -570,14 +570,7 @@ void EditorWindow::dropOnTarget(int panel, qint64 remnantKey, QPoint inTarget)
     if (!at || !m_s.place(m_selected, sheetOfPanel(panel), at->x(), at->y()))
         return;
     recomputeShown();
-    m_selected = 0;
-    m_selArea = Area::None;
-    for (int p = 1; p <= 3; ++p) {
-        m_targets[p - 1].clear();
-        viewOfPanel(p)->clearTargets();
-    }
-    redrawAll();
-    emit selectionChanged();
+    resetSelection();
 }
 
 void EditorWindow::storeClicked()
@@ -586,14 +579,7 @@ void EditorWindow::storeClicked()
         return;
     m_s.sendToStore(m_selected);
     recomputeShown();
-    m_selected = 0;
-    m_selArea = Area::None;
-    for (int p = 1; p <= 3; ++p) {
-        m_targets[p - 1].clear();
-        viewOfPanel(p)->clearTargets();
-    }
-    redrawAll();
-    emit selectionChanged();
+    resetSelection();
 }
 
 // ---------------------------------------------------------------- commands
