@@ -6,7 +6,6 @@
 #include "support/QtTestMain.h"
 
 #include "common/DialogService.h"
-#include "common/dbf/CodePage.h"
 #include "database/Directories.h"
 #include "database/Parameters.h"
 #include "main_window/ParametersDialog.h"
@@ -20,31 +19,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/WindowsFileLines.h"
+
 using namespace sarnelo;
 using namespace sarnelo::test;
 
 namespace {
-
-// A file written for the workshop's Windows programs: code page 1251, every
-// line ended by CR LF (a bare LF or a missing last CR LF shows as a line of
-// its own that no expectation holds).
-QStringList fileLines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QStringList lines = sarnelo::dbf::decode(bytes, sarnelo::dbf::CodePage::Cp1251).split(QStringLiteral("\r\n"));
-    if (!bytes.endsWith("\r\n"))
-        lines << QStringLiteral("<no CR LF at the end>");
-    else
-        lines.removeLast();
-    for (const QString& line : lines)
-        if (line.contains('\n') || line.contains('\r'))
-            return {QStringLiteral("<bare line break>")};
-    return lines;
-}
-
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -166,7 +146,7 @@ private slots:
         writeFile(dir.path() + "/rpath.ini", "a\r\nb\r\nold\r\n");
         QVERIFY(writeRPath(dir.path(), programs));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"rpath.ini"});
-        QCOMPARE(fileLines(dir.path() + "/rpath.ini"),
+        QCOMPARE(windowsFileLines(dir.path() + "/rpath.ini"),
                  QStringList({"c:\\", "c:\\", "[Форма]/usr/bin/num", "take", "[dbf]"}));
         QVERIFY(readRPath(dir.path(), &read));
         QCOMPARE(read, programs);
@@ -270,7 +250,7 @@ private slots:
         QCOMPARE(cnf.i("ClrDet"), 0x123456);
         QCOMPARE(cnf.i("FntOst"), 1);
         QCOMPARE(cnf.str("DialogDet"), QString("0000201010000000001000001"));
-        QCOMPARE(fileLines(w.dir() + "RPath.ini"), QStringList({"c:\\", "c:\\", "", "[Передача]/opt/take", ""}));
+        QCOMPARE(windowsFileLines(w.dir() + "RPath.ini"), QStringList({"c:\\", "c:\\", "", "[Передача]/opt/take", ""}));
     }
 
     void theDialogRefusesABadNumberAndFocusesIt()
@@ -379,18 +359,18 @@ private slots:
         ScopedDialogService scope(dialogs);
         QVERIFY(connectPrototypeLibrary(lib.path(), progDir, data.path()));
         QCOMPARE(dialogs.shown, QStringList({QString::fromUtf8(kMacroCopiedMessage), QString::fromUtf8(kMacrosAddedMessage)}));
-        QCOMPARE(fileLines(lib.path() + "/start_r.mac"),
+        QCOMPARE(windowsFileLines(lib.path() + "/start_r.mac"),
                  QStringList{"execute \"C:\\\\Sarnelo\\\\" + programFileName() + "\";"});
         const QStringList expected = {"begin", "fn=\"C:\\\\Sarnelo\\\\trelmras.dbf\"",
                                       "fn=\"C:\\\\Sarnelo\\\\trelmras.dbf\"", "end"};
-        QCOMPARE(fileLines(lib.path() + "/sarnelo.mac"), expected);
-        QCOMPARE(fileLines(data.path() + "/Xname1.buf"), expected);
+        QCOMPARE(windowsFileLines(lib.path() + "/sarnelo.mac"), expected);
+        QCOMPARE(windowsFileLines(data.path() + "/Xname1.buf"), expected);
 
         // A library that has its macro keeps it (rewritten again), with one message.
         dialogs.shown.clear();
         QVERIFY(connectPrototypeLibrary(lib.path(), progDir, data.path()));
         QCOMPARE(dialogs.shown, QStringList{QString::fromUtf8(kMacrosAddedMessage)});
-        QCOMPARE(fileLines(lib.path() + "/sarnelo.mac"), expected);
+        QCOMPARE(windowsFileLines(lib.path() + "/sarnelo.mac"), expected);
 
         // Neither the library nor the program has the macro.
         QTemporaryDir emptyLib, emptyData;

@@ -17,30 +17,12 @@
 #include <QFile>
 #include <QtTest>
 
+#include "support/WindowsFileLines.h"
+
 using namespace sarnelo;
 using namespace sarnelo::test;
 
 namespace {
-
-// A file written for the workshop's Windows programs: code page 1251, every
-// line ended by CR LF (a bare LF or a missing last CR LF shows as a line of
-// its own that no expectation holds).
-QStringList windowsFileLines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QStringList lines = sarnelo::dbf::decode(bytes, sarnelo::dbf::CodePage::Cp1251).split(QStringLiteral("\r\n"));
-    if (!bytes.endsWith("\r\n"))
-        lines << QStringLiteral("<no CR LF at the end>");
-    else
-        lines.removeLast();
-    for (const QString& line : lines)
-        if (line.contains('\n') || line.contains('\r'))
-            return {QStringLiteral("<bare line break>")};
-    return lines;
-}
 
 QStringList readLines(const QString& path)
 {
