@@ -1,79 +1,48 @@
-// The Access file reader over libmdb (mdbtools), when the build found it.
+// The Инвертор file is read through the project's Access reader (libmdb),
+// when the build found libmdb.
 
 #include "InvertorImport.h"
 
 #include "common/Database.h"
+#include "migration/AccessFile.h"
 
-#ifdef SARNELO_HAVE_LIBMDB
-#include <mdbtools.h>
-#endif
-
-#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
-#include <vector>
 
 namespace sarnelo::exchange {
 
-#ifdef SARNELO_HAVE_LIBMDB
-
 bool invertorReaderAvailable()
 {
-    return true;
+    return access::AccessFile::available();
 }
 
 QVector<InvertorRow> readInvertorFile(const QString& path)
 {
+    if (!access::AccessFile::available())
+        throw DbError(QStringLiteral("Чтение файлов Инвертора недоступно в этой сборке (нет библиотеки libmdb): %1")
+                          .arg(path));
     const QString notOpened = QStringLiteral("Невозможно открыть файл Инвертора %1").arg(path);
     if (!QFileInfo(path).isFile())
         throw DbError(notOpened);
-    const QByteArray name = QFile::encodeName(path);
-    MdbHandle* mdb = mdb_open(name.constData(), MDB_NOFLAGS);
-    if (!mdb)
+    std::unique_ptr<access::AccessFile> file;
+    try {
+        file = std::make_unique<access::AccessFile>(path);
+    } catch (const DbError&) {
         throw DbError(notOpened);
-    const auto closeMdb = std::unique_ptr<MdbHandle, void (*)(MdbHandle*)>(mdb, mdb_close);
-    if (!mdb_read_catalog(mdb, MDB_TABLE))
-        throw DbError(notOpened);
-    MdbTableDef* table = mdb_read_table_by_name(mdb, const_cast<char*>("Export_Trelm"), MDB_TABLE);
-    if (!table)
-        throw DbError(QStringLiteral("В файле Инвертора %1 нет таблицы Export_Trelm").arg(path));
-    const auto freeTable = std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)>(table, mdb_free_tabledef);
-    mdb_read_columns(table);
-    mdb_rewind_table(table);
-
-    const int n = int(table->num_cols);
-    std::vector<std::vector<char>> buffers(size_t(n), std::vector<char>(MDB_BIND_SIZE));
-    std::vector<int> lengths(size_t(n), 0);
-    QStringList names;
-    for (int i = 0; i < n; ++i) {
-        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-        names << QString::fromUtf8(col->name);
-        mdb_bind_column(table, i + 1, buffers[size_t(i)].data(), &lengths[size_t(i)]);
     }
+    if (!file->hasTable(QStringLiteral("Export_Trelm")))
+        throw DbError(QStringLiteral("В файле Инвертора %1 нет таблицы Export_Trelm").arg(path));
+    access::Table table = file->table(QStringLiteral("Export_Trelm"));
+    // Every column is handed over as the text the design program wrote.
     QVector<InvertorRow> rows;
-    while (mdb_fetch_row(table)) {
+    while (table.next()) {
         InvertorRow row;
-        for (int i = 0; i < n; ++i)
-            row.insert(names[i], QString::fromUtf8(buffers[size_t(i)].data(), lengths[size_t(i)]));
+        for (int i = 0; i < table.columns().size(); ++i)
+            row.insert(table.columns()[i].name, table.text(i));
         rows.append(row);
     }
     return rows;
 }
-
-#else
-
-bool invertorReaderAvailable()
-{
-    return false;
-}
-
-QVector<InvertorRow> readInvertorFile(const QString& path)
-{
-    throw DbError(QStringLiteral("Чтение файлов Инвертора недоступно в этой сборке (нет библиотеки libmdb): %1")
-                      .arg(path));
-}
-
-#endif
 
 } // namespace sarnelo::exchange

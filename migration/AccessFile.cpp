@@ -1,0 +1,352 @@
+#include "AccessFile.h"
+
+#include "common/Database.h"
+#include "common/dbf/CodePage.h"
+
+#ifdef SARNELO_HAVE_LIBMDB
+#include <mdbtools.h>
+#endif
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace sarnelo::access {
+
+namespace {
+
+QString damaged(const QString& path, const QString& what)
+{
+    return QStringLiteral("Файл %1 поврежден: %2").arg(QFileInfo(path).fileName(), what);
+}
+
+} // namespace
+
+#ifdef SARNELO_HAVE_LIBMDB
+
+namespace {
+
+ColumnKind kindOf(int type)
+{
+    switch (type) {
+    case MDB_BOOL: return ColumnKind::Bool;
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT: return ColumnKind::Integer;
+    case MDB_MONEY: return ColumnKind::Money;
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_NUMERIC: return ColumnKind::Real;
+    case MDB_DATETIME: return ColumnKind::DateTime;
+    case MDB_TEXT:
+    case MDB_MEMO: return ColumnKind::Text;
+    case MDB_BINARY:
+    case MDB_OLE: return ColumnKind::Binary;
+    default: return ColumnKind::Other;
+    }
+}
+
+// Access keeps a date as days since 30.12.1899 with the time of day as the
+// fraction; before that day the fraction still counts forward from midnight.
+QDateTime accessDate(double value)
+{
+    double whole = 0;
+    const double fraction = std::modf(value, &whole);
+    qint64 seconds = std::llround(std::fabs(fraction) * 86400.0);
+    QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        date = date.addDays(1);
+    }
+    return QDateTime(date, QTime(0, 0).addSecs(int(seconds)));
+}
+
+} // namespace
+
+bool AccessFile::available()
+{
+    return true;
+}
+
+struct AccessFile::Impl {
+    QString path;
+    MdbHandle* mdb = nullptr;
+    ~Impl()
+    {
+        if (mdb)
+            mdb_close(mdb);
+    }
+};
+
+struct Table::Impl {
+    QString path;
+    MdbHandle* mdb = nullptr;
+    MdbTableDef* def = nullptr;
+    QVector<Column> columns;
+    std::vector<std::vector<char>> buffers;
+    std::vector<int> lengths;
+    qint64 declared = 0;
+    qint64 read = 0;
+    bool singleByteTexts = false;      // an Access 97 file: texts in its code page
+    dbf::CodePage codePage = dbf::CodePage::Cp1251;
+    bool onRow = false;
+
+    ~Impl()
+    {
+        if (def)
+            mdb_free_tabledef(def);
+    }
+
+    MdbColumn* col(int i) const { return static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i)); }
+
+    // The bytes of a fixed-size value on the current page, checked against the page.
+    const unsigned char* raw(int i, int size) const
+    {
+        const MdbColumn* c = col(i);
+        const int pageSize = int(mdb->fmt->pg_size);
+        if (c->cur_value_start < 0 || c->cur_value_len < size || c->cur_value_start + size > pageSize)
+            throw DbError(damaged(path, QStringLiteral("в таблице %1 не читается поле %2 строки %3")
+                                            .arg(QString::fromUtf8(def->name), columns[i].name)
+                                            .arg(read)));
+        return mdb->pg_buf + c->cur_value_start;
+    }
+};
+
+AccessFile::AccessFile(const QString& path) : d(new Impl)
+{
+    d->path = path;
+    const QString notAccess = QStringLiteral("Файл %1 не является базой данных Access или поврежден").arg(path);
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("Файл %1 не найден").arg(path));
+    const QByteArray name = QFile::encodeName(path);
+    d->mdb = mdb_open(name.constData(), MDB_NOFLAGS);
+    if (!d->mdb)
+        throw DbError(notAccess);
+    if (!mdb_read_catalog(d->mdb, MDB_TABLE))
+        throw DbError(notAccess);
+}
+
+AccessFile::~AccessFile() = default;
+
+QString AccessFile::path() const
+{
+    return d->path;
+}
+
+QStringList AccessFile::tables() const
+{
+    QStringList out;
+    for (unsigned i = 0; i < d->mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(d->mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
+            out << QString::fromUtf8(entry->object_name);
+    }
+    return out;
+}
+
+QString AccessFile::tableName(const QString& name) const
+{
+    for (const QString& t : tables())
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    return {};
+}
+
+Table AccessFile::table(const QString& name) const
+{
+    MdbCatalogEntry* entry = nullptr;
+    for (unsigned i = 0; i < d->mdb->num_catalog && !entry; ++i) {
+        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(d->mdb->catalog, i));
+        if (e->object_type == MDB_TABLE && mdb_is_user_table(e) &&
+            QString::fromUtf8(e->object_name).compare(name, Qt::CaseInsensitive) == 0)
+            entry = e;
+    }
+    if (!entry)
+        throw DbError(QStringLiteral("В файле %1 нет таблицы %2").arg(QFileInfo(d->path).fileName(), name));
+
+    auto impl = std::make_unique<Table::Impl>();
+    impl->path = d->path;
+    impl->mdb = d->mdb;
+    impl->def = mdb_read_table(entry);
+    if (!impl->def || !mdb_read_columns(impl->def) || !impl->def->columns)
+        throw DbError(damaged(d->path, QStringLiteral("не читается описание таблицы %1").arg(name)));
+    mdb_rewind_table(impl->def);
+    impl->declared = impl->def->num_rows;
+    impl->singleByteTexts = d->mdb->f->jet_version == MDB_VER_JET3;
+    if (d->mdb->f->code_page == 866)
+        impl->codePage = dbf::CodePage::Cp866;
+
+    const int n = int(impl->def->num_cols);
+    impl->buffers.assign(size_t(n), std::vector<char>(d->mdb->bind_size + 1, '\0'));
+    impl->lengths.assign(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        MdbColumn* c = impl->col(i);
+        Column column;
+        column.name = QString::fromUtf8(c->name);
+        column.accessType = c->col_type;
+        column.kind = kindOf(c->col_type);
+        column.size = c->col_size;
+        if (c->col_type == MDB_TEXT && !impl->singleByteTexts)
+            column.size /= 2;
+        column.autoIncrement = c->is_long_auto != 0;
+        impl->columns << column;
+        mdb_bind_column(impl->def, i + 1, impl->buffers[size_t(i)].data(), &impl->lengths[size_t(i)]);
+    }
+    return Table(std::move(impl));
+}
+
+Table::Table(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Table::Table(Table&&) noexcept = default;
+Table& Table::operator=(Table&&) noexcept = default;
+Table::~Table() = default;
+
+QString Table::name() const
+{
+    return QString::fromUtf8(d->def->name);
+}
+
+const QVector<Column>& Table::columns() const
+{
+    return d->columns;
+}
+
+int Table::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < d->columns.size(); ++i)
+        if (d->columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+qint64 Table::declaredRows() const
+{
+    return d->declared;
+}
+
+bool Table::next()
+{
+    d->onRow = mdb_fetch_row(d->def) != 0;
+    if (!d->onRow) {
+        if (d->read < d->declared)
+            throw DbError(damaged(d->path, QStringLiteral("в таблице %1 прочитано строк %2 из %3")
+                                               .arg(name())
+                                               .arg(d->read)
+                                               .arg(d->declared)));
+        return false;
+    }
+    ++d->read;
+    return true;
+}
+
+QString Table::text(int i) const
+{
+    if (!d->onRow || i < 0 || i >= d->columns.size())
+        return {};
+    const int len = std::min<int>(d->lengths[size_t(i)], int(d->buffers[size_t(i)].size()));
+    return QString::fromUtf8(d->buffers[size_t(i)].data(), std::max(0, len));
+}
+
+QVariant Table::value(int i) const
+{
+    if (!d->onRow || i < 0 || i >= d->columns.size())
+        return {};
+    const MdbColumn* c = d->col(i);
+    if (c->col_type == MDB_BOOL)
+        return QVariant(std::strcmp(d->buffers[size_t(i)].data(), d->mdb->boolean_true_value) == 0);
+    if (c->cur_value_len == 0)
+        return {};
+    switch (c->col_type) {
+    case MDB_BYTE:
+        return QVariant(int(*d->raw(i, 1)));
+    case MDB_INT:
+        return QVariant(int(qFromLittleEndian<qint16>(d->raw(i, 2))));
+    case MDB_LONGINT:
+        return QVariant(qint64(qFromLittleEndian<qint32>(d->raw(i, 4))));
+    case MDB_MONEY:
+        // Currency: a whole number of ten-thousandths.
+        return QVariant(storage::roundMoney(double(qFromLittleEndian<qint64>(d->raw(i, 8))) / 10000.0));
+    case MDB_FLOAT: {
+        const quint32 bits = qFromLittleEndian<quint32>(d->raw(i, 4));
+        float f = 0;
+        std::memcpy(&f, &bits, 4);
+        return QVariant(double(f));
+    }
+    case MDB_DOUBLE:
+    case MDB_DATETIME: {
+        const quint64 bits = qFromLittleEndian<quint64>(d->raw(i, 8));
+        double v = 0;
+        std::memcpy(&v, &bits, 8);
+        if (!std::isfinite(v))
+            throw DbError(damaged(d->path, QStringLiteral("в таблице %1 поле %2 строки %3 не является числом")
+                                               .arg(name(), d->columns[i].name)
+                                               .arg(d->read)));
+        if (c->col_type == MDB_DATETIME)
+            return QVariant(accessDate(v));
+        return QVariant(v);
+    }
+    case MDB_NUMERIC: {
+        bool ok = false;
+        const double v = text(i).toDouble(&ok);
+        return ok ? QVariant(v) : QVariant(text(i));
+    }
+    case MDB_TEXT:
+        if (d->singleByteTexts) {
+            const unsigned char* bytes = d->raw(i, c->cur_value_len);
+            return QVariant(dbf::decode(QByteArray(reinterpret_cast<const char*>(bytes), c->cur_value_len),
+                                        d->codePage));
+        }
+        return QVariant(text(i));
+    default:
+        return QVariant(text(i));
+    }
+}
+
+#else // no libmdb
+
+bool AccessFile::available()
+{
+    return false;
+}
+
+struct AccessFile::Impl {
+    QString path;
+};
+struct Table::Impl {};
+
+AccessFile::AccessFile(const QString& path) : d(new Impl)
+{
+    d->path = path;
+    throw DbError(QStringLiteral("Чтение файлов Access недоступно в этой сборке (нет библиотеки libmdb): %1").arg(path));
+}
+AccessFile::~AccessFile() = default;
+QString AccessFile::path() const { return d->path; }
+QStringList AccessFile::tables() const { return {}; }
+QString AccessFile::tableName(const QString&) const { return {}; }
+Table AccessFile::table(const QString& name) const
+{
+    throw DbError(damaged(d->path, name));
+}
+Table::Table(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+Table::Table(Table&&) noexcept = default;
+Table& Table::operator=(Table&&) noexcept = default;
+Table::~Table() = default;
+QString Table::name() const { return {}; }
+const QVector<Column>& Table::columns() const
+{
+    static const QVector<Column> none;
+    return none;
+}
+int Table::columnIndex(const QString&) const { return -1; }
+qint64 Table::declaredRows() const { return 0; }
+bool Table::next() { return false; }
+QVariant Table::value(int) const { return {}; }
+QString Table::text(int) const { return {}; }
+
+#endif
+
+} // namespace sarnelo::access

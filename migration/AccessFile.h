@@ -1,0 +1,94 @@
+#pragma once
+// Reading Microsoft Access files (.MDB) through libmdb: the tables by name,
+// their columns with their types, and the rows as typed values. The design
+// program's hand-over file and a workshop's whole database are both read
+// through it.
+//
+// Texts come out as Unicode: Access 2000 files keep them as UCS-2, which
+// libmdb converts; Access 97 files keep them in the file's single-byte code
+// page, which is decoded here (1251 unless the file says 866). Money comes
+// out rounded to its four decimals, yes/no as a bool (Access stores -1/0),
+// dates as QDateTime, an empty cell as a null QVariant.
+//
+// Every failure (not an Access file, a missing table, a damaged page) is a
+// DbError with a Russian message naming the file.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+namespace sarnelo::access {
+
+enum class ColumnKind { Bool, Integer, Money, Real, DateTime, Text, Binary, Other };
+
+struct Column {
+    QString name;
+    ColumnKind kind = ColumnKind::Other;
+    int accessType = 0;          // the type code in the file (libmdb's MDB_* numbers)
+    int size = 0;                // bytes in the file (a text's characters for text columns)
+    bool autoIncrement = false;
+};
+
+class AccessFile;
+
+// The rows of one table, read one after another.
+class Table {
+public:
+    Table(Table&&) noexcept;
+    Table& operator=(Table&&) noexcept;
+    ~Table();
+
+    QString name() const;
+    const QVector<Column>& columns() const;
+    int columnIndex(const QString& name) const;   // case-insensitive; -1 when absent
+    // The number of rows the table's definition records.
+    qint64 declaredRows() const;
+
+    // Moves to the next row; false after the last. Throws DbError when a row
+    // cannot be read, or when the rows end before the recorded count (a
+    // damaged file must not pass for a shorter table).
+    bool next();
+    // The current row's value of the column, typed (a null QVariant for an
+    // empty cell).
+    QVariant value(int column) const;
+    // The value as libmdb's text (what mdb-export prints); "" for an empty cell.
+    QString text(int column) const;
+
+private:
+    friend class AccessFile;
+    struct Impl;
+    explicit Table(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+class AccessFile {
+public:
+    // Whether this build can read Access files at all (libmdb found).
+    static bool available();
+
+    // Opens the file; throws DbError when it cannot be read as an Access file.
+    explicit AccessFile(const QString& path);
+    ~AccessFile();
+    AccessFile(const AccessFile&) = delete;
+    AccessFile& operator=(const AccessFile&) = delete;
+
+    QString path() const;
+    // The user tables, as the file names them.
+    QStringList tables() const;
+    // The file's own spelling of the table, compared without regard to case;
+    // empty when the file has no such table.
+    QString tableName(const QString& name) const;
+    bool hasTable(const QString& name) const { return !tableName(name).isEmpty(); }
+    // Opens a table for reading; throws DbError when it is missing or its
+    // definition cannot be read. Tables of one file are read one at a time.
+    Table table(const QString& name) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace sarnelo::access
