@@ -3,6 +3,7 @@
 #include "ExchangeCommands.h"
 #include "ImportCommands.h"
 #include "LibraryCommands.h"
+#include "MigrateCommands.h"
 #include "PrintCommands.h"
 #include "ReportCommands.h"
 
@@ -60,7 +61,8 @@ const char* kUsage =
     "      [--cell] [--prim]                 экспорт: cut194 cut200 astra bestcut reidet reilst reilstst\n"
     "                                       variant (FILE = V<имя>.dbf) variant-stats (S<имя>.dbf) dxf (FILE = каталог) csv\n"
     "  import DIR FORMAT FILE [--answer yes|no]   импорт: parts-txt stock-txt reidet reilst invertor\n"
-    "  library DIR add-to-order ARTICLE QUANTITY ORDER   детали типового изделия (количество) в заказ\n";
+    "  library DIR add-to-order ARTICLE QUANTITY ORDER   детали типового изделия (количество) в заказ\n"
+    "  migrate-mdb FILE.MDB DIR [--demo-check]   перенести базу данных Access в новую базу в каталоге DIR\n";
 
 int cmdInitDb(Context& c)
 {
@@ -399,6 +401,7 @@ const QVector<std::pair<QString, Command>>& commands()
         {QStringLiteral("export"), cmdExport},
         {QStringLiteral("import"), cmdImport},
         {QStringLiteral("library"), libraryCommand},
+        {QStringLiteral("migrate-mdb"), migrateMdbCommand},
     };
     return table;
 }

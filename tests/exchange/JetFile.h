@@ -1,14 +1,16 @@
 #pragma once
-// A test helper that writes a small Access (Jet 4) database file with one
-// table of text columns, as the design program Инвертор hands its parts
-// over: page 0 (the database definition), the catalog table MSysObjects
-// (page 2), one data page per table and the tables' page usage maps. Enough
-// for any reader of the format (libmdb, mdb-export) to list the table and
-// read its rows; no indexes, no long values.
+// A test helper that writes a small Access (Jet 4) database file: page 0
+// (the database definition, code page 1251 with the Cyrillic sort order),
+// the catalog table MSysObjects, each table's definition page, as many data
+// pages as its rows need, and the page usage maps. Columns are long integers
+// (autoincrement too), doubles, currency, yes/no, dates and texts. Enough for
+// any reader of the format (libmdb, mdb-export) to list the tables and read
+// their rows; no indexes, no long values (memo, OLE).
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 namespace sarnelo::test {
@@ -19,7 +21,28 @@ struct JetTable {
     QVector<QStringList> rows;       // texts in column order; a null QString is a null value
 };
 
-// The file's bytes (4096-byte pages).
+// The file's bytes (4096-byte pages): one table of text columns, as the
+// design program Инвертор hands its parts over.
 QByteArray jetFile(const JetTable& table);
+
+enum class JetType { Long, AutoLong, Double, Money, Bool, DateTime, Text };
+
+struct JetColumn {
+    QString name;
+    JetType type = JetType::Text;
+    int length = 255;                // characters of a text column (1..255)
+};
+
+// Values in column order: int/qint64 for longs, double for doubles and
+// currency (kept to four decimals), bool, QDateTime, QString; a null
+// QVariant is a null value (for yes/no: No).
+struct JetTypedTable {
+    QString name;
+    QVector<JetColumn> columns;
+    QVector<QVariantList> rows;
+};
+
+// A file with several tables of typed columns.
+QByteArray jetFile(const QVector<JetTypedTable>& tables);
 
 } // namespace sarnelo::test
