@@ -118,9 +118,9 @@ QVector<WorkshopTable> workshopRows()
                        {"G1DET", 1200}, {"G2DET", 800}, {"XDET", 1600}, {"YDET", 1270}, {"NBDET", 0}}),
     };
     find(t, "RVBDET")->rows = {
-        {{"NBVBDET", 40}, {"NBVDET", 30}, {"NBDET", 11}, {"NBVR", 2}, {"NBVRT", 6}, {"NUMLST", 1}, {"CNT", 1},
+        {{"NBVBDET", 40}, {"NBVDET", 30}, {"NBDET", 10}, {"NBVR", 2}, {"NBVRT", 6}, {"NUMLST", 1}, {"CNT", 1},
          {"G1DET", 400}, {"G2DET", 600}, {"XDET", 10}, {"YDET", 10}, {"NZ", "К-101"}},
-        {{"NBVBDET", 41}, {"NBVDET", 30}, {"NBDET", 12}, {"NBVR", 2}, {"NBVRT", 6}, {"NUMLST", 1}, {"CNT", 1},
+        {{"NBVBDET", 41}, {"NBVDET", 30}, {"NBDET", 10}, {"NBVR", 2}, {"NBVRT", 6}, {"NUMLST", 1}, {"CNT", 1},
          {"G1DET", 400}, {"G2DET", 600}, {"XDET", 410}, {"YDET", 10}, {"NZ", "К-101"}},
     };
     // A piece the editor was working on when the file was copied.

@@ -1,0 +1,313 @@
+// Moving a workshop's Access database into Sarnelo: a file written by the
+// project's Jet 4 writer with the tables of our schema is migrated into a
+// new database folder; every row and value must arrive, the links must hold
+// (a cut and an archive run on the result), and every refusal must leave
+// the target folder as it was.
+
+#include "JetFile.h"
+#include "WorkshopFile.h"
+
+#include "common/Database.h"
+#include "common/Schema.h"
+#include "database/Connection.h"
+#include "migration/AccessFile.h"
+#include "migration/AccessMigration.h"
+#include "support/CliCall.h"
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace sarnelo;
+using namespace sarnelo::test;
+
+namespace {
+
+class Migration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!access::AccessFile::available())
+            GTEST_SKIP() << "built without libmdb (mdbtools-dev): scripts/install-deps.sh installs it";
+    }
+    QString file(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = m_work.filePath(name);
+        writeBytes(path, bytes);
+        return path;
+    }
+    QString folder(const QString& name) const { return m_work.filePath(name) + QLatin1Char('/'); }
+
+    QTemporaryDir m_work;
+};
+
+// The value a column must hold after the migration: the file's, or the
+// creation script's default for an empty cell.
+void expectValue(const ColumnDef& c, const RecordSet& rs, const QVariant& expected, const QString& where)
+{
+    const std::string at = (where + QLatin1Char('.') + c.name).toStdString();
+    switch (c.type) {
+    case ColumnType::Text: EXPECT_EQ(rs.str(c.name), expected.toString()) << at; break;
+    case ColumnType::AutoInc:
+    case ColumnType::Int: EXPECT_EQ(rs.i64(c.name), expected.toLongLong()) << at; break;
+    case ColumnType::Real: EXPECT_EQ(rs.d(c.name), expected.toDouble()) << at; break;
+    case ColumnType::Money: EXPECT_EQ(rs.d(c.name), storage::roundMoney(expected.toDouble())) << at; break;
+    case ColumnType::Bool: EXPECT_EQ(rs.b(c.name), expected.toBool()) << at; break;
+    case ColumnType::DateTime:
+        if (expected.isNull())
+            EXPECT_FALSE(rs.dt(c.name).isValid()) << at;
+        else
+            EXPECT_EQ(rs.dt(c.name), expected.toDateTime()) << at;
+        break;
+    }
+}
+
+QStringList leftEmpty()
+{
+    return {"RZLST", "RZDET", "RZBDET", "RPR", "RPRA", "PR", "PRA"};
+}
+
+TEST_F(Migration, EveryRowAndValueArrivesAndTheLinksHoldForACutAndAnArchive)
+{
+    QVector<WorkshopTable> rows = workshopRows();
+    QVector<JetTypedTable> tables = jetTables(rows);
+    // What real files hold besides our tables: a column and a table we do
+    // not know, and no RGRPI (an older program without the library's kinds).
+    JetTypedTable* rdet = find(tables, "RDET");
+    rdet->columns.append({"OLDNOTE", JetType::Text, 20});
+    for (QVariantList& r : rdet->rows)
+        r << QStringLiteral("старое");
+    tables.append({"Заметки", {{"Текст", JetType::Text, 50}}, {{QStringLiteral("привет")}}});
+    tables.removeIf([](const JetTypedTable& t) { return t.name == QLatin1String("RGRPI"); });
+    const QString mdb = file("DBSARNELO.MDB", jetFile(tables));
+    const QString dir = folder("shop");
+
+    const migration::Summary summary = migration::migrateToFolder(mdb, dir);
+    const QString notes = summary.notes.join('\n');
+    for (const char* note : {"Таблица RCNF: в файле нет полей BestTime, записаны значения по умолчанию",
+                             "Таблица RDET: поля OLDNOTE программе не известны и не перенесены",
+                             "Таблицы файла Заметки программе не известны", "Таблицы RGRPI нет в файле",
+                             "Таблица RZDET (рабочая таблица редактора или расчета) оставлена пустой, строк в файле: 1"})
+        EXPECT_TRUE(notes.contains(QString::fromUtf8(note))) << note << "\n" << notes.toStdString();
+    EXPECT_TRUE(summary.text().contains(QStringLiteral("RDET        4"))) << summary.text().toStdString();
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Files) == QStringList{"DBSARNELO.sqlite"})
+        << QDir(dir).entryList(QDir::Files).join(' ').toStdString();
+
+    Database db = connectDatabase(dir, uniqueConnection());
+    // The flags follow the rows that came over, whatever the file said.
+    find(rows, "RCUST")->rows[0]["CUSTID"] = 1;
+    find(rows, "RCUST")->rows[1]["CUSTID"] = 0;
+    find(rows, "RGRP")->rows[0]["TIP"] = 0;
+    find(rows, "RGRP")->rows[1]["TIP"] = 1;
+    find(rows, "RCNF")->rows[0]["BestTime"] = 3;
+    for (const WorkshopTable& t : rows) {
+        const TableDef* def = schema::table(t.name);
+        const bool copied = !leftEmpty().contains(t.name) && t.name != QLatin1String("RGRPI");
+        RecordSet rs = db.select(QStringLiteral("select * from %1 order by %2")
+                                     .arg(t.name, def->key.isEmpty() ? QStringLiteral("rowid") : def->key));
+        ASSERT_EQ(rs.count(), copied ? t.rows.size() : 0) << t.name.toStdString();
+        if (!copied)
+            continue;
+        QVector<QVariantMap> expected = t.rows;
+        if (!def->key.isEmpty())
+            std::sort(expected.begin(), expected.end(),
+                      [&](const QVariantMap& a, const QVariantMap& b) { return a[def->key].toLongLong() < b[def->key].toLongLong(); });
+        for (const QVariantMap& row : expected) {
+            for (const ColumnDef& c : def->columns)
+                expectValue(c, rs, row.value(c.name), t.name + QLatin1Char(' ') + QString::number(rs.recNo()));
+            rs.next();
+        }
+    }
+
+    // A cut on the migrated database: new keys follow the migrated ones, the
+    // block travels with its members.
+    CliRun cut = runCli({"cut", dir, "--name", "После переноса", "--express"});
+    ASSERT_EQ(cut.rc, 0) << cut.err.toStdString() << cut.out.toStdString();
+    const qint64 variant = db.scalar("select NBVR from RVR where VNAME = 'После переноса'").toLongLong();
+    EXPECT_GT(variant, 2);
+    EXPECT_EQ(db.scalar("select count(*) from RVDET where NBVR = ? and NBDET = 15 and NUMLST > 0", {variant}).toInt(),
+              3);
+    EXPECT_EQ(db.scalar("select count(*) from RVBDET where NBVR = ? and NBDET = 10", {variant}).toInt(), 2);
+    EXPECT_GT(db.scalar("select min(NBVDET) from RVDET where NBVR = ?", {variant}).toLongLong(), 32);
+
+    // The migrated variant goes to the archive through its links: its sheet
+    // leaves the stock row 7, its pieces the parts 10 and 15, its remnant
+    // goes into stock and into the free cell A-2.
+    CliRun archive = runCli({"archive", dir, "--name", "Неделя 50"});
+    ASSERT_EQ(archive.rc, 0) << archive.err.toStdString();
+    EXPECT_EQ(db.scalar("select CNT from RLST where NBLST = 7").toInt(), 4);
+    EXPECT_EQ(db.scalar("select CNT from RDET where NBDET = 15").toInt(), 2);
+    EXPECT_EQ(db.scalar("select count(*) from RDET where NBDET in (10, 11, 12)").toInt(), 0);
+    EXPECT_EQ(db.scalar("select OV from RVR where NBVR = 2").toInt(), 1);
+    RecordSet remnant = db.select("select * from RLST where VID = 2 and G1 = 1200 and G2 = 800");
+    ASSERT_EQ(remnant.count(), 1);
+    EXPECT_EQ(remnant.str("NUMCELL"), "A-2");
+    EXPECT_EQ(db.scalar("select NBLST from RCELL where NBCELL = 6").toLongLong(), remnant.i64("NBLST"));
+    EXPECT_EQ(db.scalar("select NBLST from RCELL where NBCELL = 5").toInt(), 9);
+}
+
+// A file that cannot be migrated, and what the message must name.
+struct Refused {
+    const char* what;
+    std::function<QByteArray()> bytes;
+    QStringList message;
+};
+
+QByteArray workshopWith(const std::function<void(QVector<JetTypedTable>&)>& change)
+{
+    QVector<JetTypedTable> tables = jetTables(workshopRows());
+    change(tables);
+    return jetFile(tables);
+}
+
+int columnOf(const JetTypedTable& t, const QString& name)
+{
+    for (int i = 0; i < t.columns.size(); ++i)
+        if (t.columns[i].name == name)
+            return i;
+    return -1;
+}
+
+TEST_F(Migration, RefusalsNameTheCauseAndLeaveTheTargetAsItWas)
+{
+    const Refused cases[] = {
+        {"a missing table",
+         [] { return workshopWith([](auto& t) { t.removeIf([](auto& x) { return x.name == "RDET"; }); }); },
+         {"нет таблиц RDET", "это не база данных Сарнело"}},
+        {"a text longer than our column (an older file's wider column)",
+         [] {
+             return workshopWith([](auto& t) {
+                 JetTypedTable* rdet = find(t, "RDET");
+                 const int prim = columnOf(*rdet, "PRIM");
+                 rdet->columns[prim].length = 50;
+                 rdet->rows[3][prim] = QStringLiteral("Боковина левая с пазом под заднюю стенку");
+             });
+         },
+         {"таблица RDET, строка NBDET=15, поле PRIM", "текст длиннее 30 знаков (40)", "Боковина левая"}},
+        {"a word in a number column",
+         [] {
+             return workshopWith([](auto& t) {
+                 JetTypedTable* rdet = find(t, "RDET");
+                 const int cnt = columnOf(*rdet, "CNT");
+                 rdet->columns[cnt] = {"CNT", JetType::Text, 10};
+                 for (QVariantList& r : rdet->rows)
+                     r[cnt] = QStringLiteral("1");
+                 rdet->rows[1][cnt] = QStringLiteral("три");
+             });
+         },
+         {"таблица RDET, строка NBDET=11, поле CNT", "\"три\" не является числом"}},
+        {"a key given twice",
+         [] { return workshopWith([](auto& t) { find(t, "RLST")->rows[1][columnOf(*find(t, "RLST"), "NBLST")] = 7; }); },
+         {"таблица RLST, строка NBLST=7, поле NBLST", "ключ повторяется"}},
+        {"a damaged file: its last pages cut off",
+         [] {
+             const QByteArray whole = workshopWith([](auto&) {});
+             return whole.left(whole.size() - 3 * 4096);
+         },
+         {"поврежден"}},
+        {"a damaged file: the page of RDET's rows overwritten",
+         [] {
+             // The writer lays out the catalog (pages 2, 3), then each table's
+             // definition and rows in schema order: RCUST 4 and 5, RDET 6 and 7.
+             QByteArray bytes = workshopWith([](auto&) {});
+             const int page = 7 * 4096;
+             if (bytes[page] != 0x01 || bytes[page + 4] != 6)
+                 return QByteArray("the writer's layout changed");
+             bytes.replace(page, 4096, QByteArray(4096, '\0'));
+             return bytes;
+         },
+         {"поврежден", "в таблице RDET прочитано строк 0 из 4"}},
+        {"not an Access file", [] { return QByteArray(16384, 'x'); }, {"не является базой данных Access"}},
+    };
+    int n = 0;
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString mdb = file(QStringLiteral("case%1.MDB").arg(++n), c.bytes());
+        // Once into a folder still to be made, once into an empty folder.
+        for (const bool existing : {false, true}) {
+            const QString dir = folder(QStringLiteral("shop%1-%2").arg(n).arg(existing));
+            if (existing)
+                QDir().mkpath(dir);
+            CliRun r = runCli({"migrate-mdb", mdb, dir});
+            EXPECT_EQ(r.rc, 1);
+            for (const QString& part : c.message)
+                EXPECT_TRUE(r.err.contains(part)) << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+            if (existing)
+                EXPECT_TRUE(QDir(dir).isEmpty()) << QDir(dir).entryList().join(' ').toStdString();
+            else
+                EXPECT_FALSE(QFileInfo::exists(dir));
+        }
+    }
+}
+
+TEST_F(Migration, AnExistingDatabaseIsNeverOverwritten)
+{
+    TestDb existing(true);
+    existing.close();
+    const QString path = databasePath(existing.dir());
+    QFile before(path);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+
+    CliRun r = runCli({"migrate-mdb", file("DBSARNELO.MDB", jetFile(jetTables(workshopRows()))), existing.dir()});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains("уже есть база данных")) << r.err.toStdString();
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_EQ(QDir(existing.dir()).entryList(QDir::Files), QStringList{"DBSARNELO.sqlite"});
+}
+
+TEST_F(Migration, StoppingFromTheProgressLeavesNothing)
+{
+    const QString mdb = file("DBSARNELO.MDB", jetFile(jetTables(workshopRows())));
+    const QString dir = folder("shop");
+    qint64 seen = 0;
+    EXPECT_THROW(migration::migrateToFolder(mdb, dir,
+                                            [&](const QString&, qint64 done, qint64 total) {
+                                                seen = total;
+                                                return done == 0;
+                                            }),
+                 DbError);
+    EXPECT_GT(seen, 20);
+    EXPECT_FALSE(QFileInfo::exists(dir));
+}
+
+TEST_F(Migration, CommandLineSummaryTargetsAndDemoCheck)
+{
+    const QString mdb = file("DBSARNELO.MDB", jetFile(jetTables(workshopRows())));
+
+    EXPECT_EQ(runCli({"migrate-mdb", mdb}).rc, 2);
+    CliRun server = runCli({"migrate-mdb", mdb, "postgresql://sarnelo@localhost/shop"});
+    EXPECT_EQ(server.rc, 1);
+    EXPECT_TRUE(server.err.contains("PostgreSQL в этой сборке недоступен")) << server.err.toStdString();
+
+    const QString dir = folder("shop");
+    CliRun r = runCli({"migrate-mdb", mdb, dir, "--demo-check"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString() << r.out.toStdString();
+    for (const char* line : {"Перенос базы данных из файла", "RVDET       3", "RGRPI       0", "Замечания:",
+                             "Проверка связей между таблицами: нарушений нет", "Пробный раскрой на копии",
+                             "Итог: листов использовано", "Проверка на копии базы данных прошла успешно"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(line))) << line << "\n" << r.out.toStdString();
+    // The trial cut ran on a copy: the migrated database has only its own variant.
+    Database db = connectDatabase(dir, uniqueConnection());
+    EXPECT_EQ(db.scalar("select count(*) from RVR").toInt(), 1);
+
+    // A block member whose block row is missing: migrated, but the check says so.
+    const QString broken = file("broken.MDB", workshopWith([](auto& t) {
+        JetTypedTable* rvbdet = find(t, "RVBDET");
+        rvbdet->rows[1][columnOf(*rvbdet, "NBVDET")] = 99;
+    }));
+    CliRun b = runCli({"migrate-mdb", broken, folder("shop2"), "--demo-check"});
+    EXPECT_EQ(b.rc, 1);
+    EXPECT_TRUE(b.out.contains("Связь RVBDET.NBVDET → RVDET.NBVDET нарушена в строках: 1")) << b.out.toStdString();
+    EXPECT_TRUE(b.err.contains("нарушенные связи")) << b.err.toStdString();
+}
+
+} // namespace
