@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 
 #include "AboutBox.h"
+#include "AccessMigrationCommand.h"
 #include "CadImport.h"
 #include "CardInputs.h"
 #include "ColumnEditor.h"
@@ -105,6 +106,9 @@ void MainWindow::buildMenus()
                [this] { revision(); });
     addCommand(this, service, QStringLiteral("Восстановить  загрузку программы"), "actRestore", {},
                [this] { restoreLoading(); });
+    service->addSeparator();
+    addCommand(this, service, QStringLiteral("Перенос базы данных Access в Сарнело..."), "actMigrateAccess", {},
+               [this] { runAccessMigration(this); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Справка"));
     addCommand(this, help, QStringLiteral("&О программе"), "actAbout", {}, [this] { about(); });

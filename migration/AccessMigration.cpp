@@ -238,7 +238,10 @@ Summary Copier::run()
     for (const TableDef& def : schema::tables())
         copyTable(def, m_file.tableName(def.name));
     // The flags of the orders and kinds follow the rows that came over,
-    // whatever the old file said.
+    // whatever the old file said. (An empty table name tells the progress
+    // that the rows are copied.)
+    if (m_progress && !m_progress(QString(), m_total, m_total))
+        throw DbError(QStringLiteral("Перенос прерван пользователем."));
     CheckGrpUsedAll(m_db);
     CheckCustUsedAll(m_db);
     ensureIndexes(m_db);

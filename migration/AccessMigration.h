@@ -41,8 +41,9 @@ struct Summary {
     QString text() const;
 };
 
-// Told the table being copied and the rows copied of all; returns false to
-// stop (the copy is then undone).
+// Told the table being copied and the rows copied of all (an empty table
+// name before the first table and after the last, when the flags and
+// indexes follow); returns false to stop (the copy is then undone).
 using Progress = std::function<bool(const QString& table, qint64 done, qint64 total)>;
 
 // The tables a workshop database always has; a file without one of them is
