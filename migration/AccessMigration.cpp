@@ -451,8 +451,11 @@ bool isServerTarget(const QString& target)
            target.trimmed().startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-Summary migrateToFolder(const QString& mdbPath, const QString& dbDir, const Progress& progress)
+Summary migrateToFolder(const QString& mdbPath, const QString& folder, const Progress& progress)
 {
+    QString dbDir = folder;
+    if (!dbDir.endsWith(QLatin1Char('/')) && !dbDir.endsWith(QLatin1Char('\\')))
+        dbDir += QLatin1Char('/');
     const QString finalPath = databasePath(dbDir);
     if (QFileInfo::exists(finalPath))
         throw DbError(QStringLiteral("В каталоге %1 уже есть база данных %2: перенос не выполнен, ничего не изменено.")

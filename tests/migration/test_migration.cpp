@@ -267,7 +267,7 @@ TEST_F(Migration, AnExistingDatabaseIsNeverOverwritten)
 TEST_F(Migration, StoppingFromTheProgressLeavesNothing)
 {
     const QString mdb = file("DBSARNELO.MDB", jetFile(jetTables(workshopRows())));
-    const QString dir = folder("shop");
+    const QString dir = m_work.filePath("shop");   // a folder named without its separator
     qint64 seen = 0;
     EXPECT_THROW(migration::migrateToFolder(mdb, dir,
                                             [&](const QString&, qint64 done, qint64 total) {
