@@ -245,6 +245,56 @@ TEST_F(Migration, RefusalsNameTheCauseAndLeaveTheTargetAsItWas)
     }
 }
 
+// What older files differ in and the migration takes, with its note and
+// what the new database then holds.
+struct Tolerated {
+    const char* what;
+    std::function<void(QVector<JetTypedTable>&)> change;
+    const char* note;
+    const char* query;
+    QVariant expected;
+};
+
+TEST_F(Migration, OlderFilesAreTakenWithTheCreationScriptsDefaultsAndANote)
+{
+    const auto dropColumn = [](JetTypedTable& t, const QString& name) {
+        const int i = columnOf(t, name);
+        t.columns.remove(i);
+        for (QVariantList& r : t.rows)
+            r.remove(i);
+    };
+    const Tolerated cases[] = {
+        {"a settings table without its row", [](auto& t) { find(t, "RCNF")->rows.clear(); },
+         "В таблице RCNF файла нет строки настроек: записаны настройки по умолчанию",
+         "select Lrez from RCNF", 20},
+        {"a grid-columns table without rows", [](auto& t) { find(t, "RCOL")->rows.clear(); },
+         "Таблица RCOL в файле пуста: оставлены столбцы списков по умолчанию",
+         "select count(*) from RCOL where NumGrid = 2 and FieldName = 'KNB'", 1},
+        {"no grid-columns table at all", [](auto& t) { t.removeIf([](auto& x) { return x.name == "RCOL"; }); },
+         "Таблицы RCOL нет в файле: оставлены столбцы списков по умолчанию",
+         "select count(*) from RCOL where NumGrid = 1", 13},
+        {"parts without the columns PRE and NAMEVID",
+         [&](auto& t) {
+             dropColumn(*find(t, "RDET"), "PRE");
+             dropColumn(*find(t, "RDET"), "NAMEVID");
+         },
+         "Таблица RDET: в файле нет полей PRE, NAMEVID, записаны значения по умолчанию",
+         "select count(*) from RDET where PRE = '' and NAMEVID = ''", 4},
+        {"two settings rows", [](auto& t) { find(t, "RCNF")->rows.append(find(t, "RCNF")->rows[0]); },
+         "В таблице RCNF файла строк настроек 2: перенесена первая", "select count(*) from RCNF", 1},
+    };
+    int n = 0;
+    for (const Tolerated& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString mdb = file(QStringLiteral("older%1.MDB").arg(++n), workshopWith(c.change));
+        const QString dir = folder(QStringLiteral("older%1").arg(n));
+        const migration::Summary s = migration::migrateToFolder(mdb, dir);
+        EXPECT_TRUE(s.notes.join('\n').contains(QString::fromUtf8(c.note))) << s.notes.join('\n').toStdString();
+        Database db = connectDatabase(dir, uniqueConnection());
+        EXPECT_EQ(db.scalar(QString::fromUtf8(c.query)), c.expected);
+    }
+}
+
 TEST_F(Migration, AnExistingDatabaseIsNeverOverwritten)
 {
     TestDb existing(true);
