@@ -66,6 +66,26 @@ QDateTime accessDate(double value)
     return QDateTime(date, QTime(0, 0).addSecs(int(seconds)));
 }
 
+// libmdb walks a table's pages by its usage map and trusts it: a missing map
+// is followed through a null pointer, a map page beyond the file ends the
+// process. Such a map is a damaged file, refused before the walk.
+bool usageMapReadable(const MdbTableDef* def, qint64 pages)
+{
+    if (!def->usage_map || def->map_sz < 5)
+        return false;
+    const unsigned char* map = def->usage_map;
+    if (map[0] == 0)
+        return true;   // an inline bitmap: pages past the end are only not found
+    if (map[0] != 1)
+        return false;
+    for (size_t at = 1; at + 4 <= def->map_sz; at += 4) {
+        const quint32 page = qFromLittleEndian<quint32>(map + at);
+        if (page != 0 && qint64(page) >= pages)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool AccessFile::available()
@@ -175,13 +195,19 @@ Table AccessFile::table(const QString& name) const
     impl->def = mdb_read_table(entry);
     if (!impl->def || !mdb_read_columns(impl->def) || !impl->def->columns)
         throw DbError(damaged(d->path, QStringLiteral("не читается описание таблицы %1").arg(name)));
+    if (!usageMapReadable(impl->def, QFileInfo(d->path).size() / qint64(d->mdb->fmt->pg_size)))
+        throw DbError(damaged(d->path, QStringLiteral("не читается список страниц таблицы %1").arg(name)));
     mdb_rewind_table(impl->def);
     impl->declared = impl->def->num_rows;
     impl->singleByteTexts = d->mdb->f->jet_version == MDB_VER_JET3;
     if (d->mdb->f->code_page == 866)
         impl->codePage = dbf::CodePage::Cp866;
 
+    // Access allows 255 columns; a larger count is a damaged definition (and
+    // would cost a value buffer each).
     const int n = int(impl->def->num_cols);
+    if (n > MDB_MAX_COLS || n != int(impl->def->columns->len))
+        throw DbError(damaged(d->path, QStringLiteral("не читается описание таблицы %1").arg(name)));
     impl->buffers.assign(size_t(n), std::vector<char>(d->mdb->bind_size + 1, '\0'));
     impl->lengths.assign(size_t(n), 0);
     for (int i = 0; i < n; ++i) {

@@ -490,7 +490,10 @@ Summary migrateToFolder(const QString& mdbPath, const QString& folder, const Pro
         db.close();
     } catch (const DbError& e) {
         cleanUp();
-        throw DbError(e.message() + QStringLiteral(" Новая база данных не создана."));
+        QString message = e.message().trimmed();
+        if (!message.endsWith(QLatin1Char('.')))
+            message += QLatin1Char('.');
+        throw DbError(message + QStringLiteral(" Новая база данных не создана."));
     } catch (...) {
         cleanUp();
         throw;

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -221,6 +222,20 @@ TEST_F(Migration, RefusalsNameTheCauseAndLeaveTheTargetAsItWas)
              return bytes;
          },
          {"поврежден", "в таблице RDET прочитано строк 0 из 4"}},
+        {"a damaged file: RDET's page list points past the end of the file",
+         [] {
+             // The usage maps fill the last page, two rows per table after
+             // the catalog's: RDET's used-pages map is row 4.
+             QByteArray bytes = workshopWith([](auto&) {});
+             const int page = bytes.size() - 4096;
+             const int row = qFromLittleEndian<quint16>(bytes.constData() + page + 14 + 2 * 4) & 0x0FFF;
+             if (bytes[page] != 0x01 || bytes[page + row] != 0x00)
+                 return QByteArray("the writer's layout changed");
+             bytes[page + row] = 0x01;   // a map of map pages, the first one far beyond the file
+             qToLittleEndian<quint32>(0x7FFF0000, bytes.data() + page + row + 1);
+             return bytes;
+         },
+         {"поврежден", "не читается список страниц таблицы RDET"}},
         {"not an Access file", [] { return QByteArray(16384, 'x'); }, {"не является базой данных Access"}},
     };
     int n = 0;
