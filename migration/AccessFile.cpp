@@ -1,7 +1,6 @@
 #include "AccessFile.h"
 
 #include "common/Database.h"
-#include "common/dbf/CodePage.h"
 
 #ifdef SARNELO_HAVE_LIBMDB
 #include <mdbtools.h>
@@ -112,8 +111,6 @@ struct Table::Impl {
     std::vector<int> lengths;
     qint64 declared = 0;
     qint64 read = 0;
-    bool singleByteTexts = false;      // an Access 97 file: texts in its code page
-    dbf::CodePage codePage = dbf::CodePage::Cp1251;
     bool onRow = false;
 
     ~Impl()
@@ -199,9 +196,8 @@ Table AccessFile::table(const QString& name) const
         throw DbError(damaged(d->path, QStringLiteral("не читается список страниц таблицы %1").arg(name)));
     mdb_rewind_table(impl->def);
     impl->declared = impl->def->num_rows;
-    impl->singleByteTexts = d->mdb->f->jet_version == MDB_VER_JET3;
-    if (d->mdb->f->code_page == 866)
-        impl->codePage = dbf::CodePage::Cp866;
+    // Access 97 keeps a text's characters in single bytes, later versions in two.
+    const bool singleByteTexts = d->mdb->f->jet_version == MDB_VER_JET3;
 
     // Access allows 255 columns; a larger count is a damaged definition (and
     // would cost a value buffer each).
@@ -217,7 +213,7 @@ Table AccessFile::table(const QString& name) const
         column.accessType = c->col_type;
         column.kind = kindOf(c->col_type);
         column.size = c->col_size;
-        if (c->col_type == MDB_TEXT && !impl->singleByteTexts)
+        if (c->col_type == MDB_TEXT && !singleByteTexts)
             column.size /= 2;
         column.autoIncrement = c->is_long_auto != 0;
         impl->columns << column;
@@ -320,13 +316,6 @@ QVariant Table::value(int i) const
         const double v = text(i).toDouble(&ok);
         return ok ? QVariant(v) : QVariant(text(i));
     }
-    case MDB_TEXT:
-        if (d->singleByteTexts) {
-            const unsigned char* bytes = d->raw(i, c->cur_value_len);
-            return QVariant(dbf::decode(QByteArray(reinterpret_cast<const char*>(bytes), c->cur_value_len),
-                                        d->codePage));
-        }
-        return QVariant(text(i));
     default:
         return QVariant(text(i));
     }

@@ -4,11 +4,11 @@
 // program's hand-over file and a workshop's whole database are both read
 // through it.
 //
-// Texts come out as Unicode: Access 2000 files keep them as UCS-2, which
-// libmdb converts; Access 97 files keep them in the file's single-byte code
-// page, which is decoded here (1251 unless the file says 866). Money comes
-// out rounded to its four decimals, yes/no as a bool (Access stores -1/0),
-// dates as QDateTime, an empty cell as a null QVariant.
+// Texts come out as Unicode: Access 2000 files keep them as UCS-2, Access 97
+// files in the single-byte code page the file names (1251 for a Russian
+// Windows); libmdb converts both. Money comes out rounded to its four
+// decimals, yes/no as a bool (Access stores -1/0), dates as QDateTime, an
+// empty cell as a null QVariant.
 //
 // Every failure (not an Access file, a missing table, a damaged page) is a
 // DbError with a Russian message naming the file.

@@ -34,16 +34,12 @@ QVector<InvertorRow> readInvertorFile(const QString& path)
     if (!file->hasTable(QStringLiteral("Export_Trelm")))
         throw DbError(QStringLiteral("В файле Инвертора %1 нет таблицы Export_Trelm").arg(path));
     access::Table table = file->table(QStringLiteral("Export_Trelm"));
-    // Every column is handed over as the text the design program wrote:
-    // text columns decoded from the file (an Access 97 file's code page
-    // too), any other column as libmdb prints it.
+    // Every column is handed over as the text the design program wrote.
     QVector<InvertorRow> rows;
     while (table.next()) {
         InvertorRow row;
-        for (int i = 0; i < table.columns().size(); ++i) {
-            const access::Column& c = table.columns()[i];
-            row.insert(c.name, c.kind == access::ColumnKind::Text ? table.value(i).toString() : table.text(i));
-        }
+        for (int i = 0; i < table.columns().size(); ++i)
+            row.insert(table.columns()[i].name, table.text(i));
         rows.append(row);
     }
     return rows;

@@ -1,5 +1,7 @@
 #include "JetFile.h"
 
+#include "common/dbf/CodePage.h"
+
 #include <QDateTime>
 #include <QtEndian>
 
@@ -416,6 +418,167 @@ QByteArray jetFile(const QVector<JetTypedTable>& tables)
     }
     for (int m = 0; m < mapPages; ++m)
         file += dataPage(0, maps.mid(m * mapsPerPage, mapsPerPage));
+    return file;
+}
+
+namespace {
+
+// Access 97 (Jet 3): 2048-byte pages, one-byte counts and offsets in the
+// rows, names and texts in the file's code page.
+constexpr int kPage3 = 2048;
+
+struct Column3 {
+    quint8 type;     // 0x03 INT, 0x04 LONGINT, 0x0A TEXT, 0x0B OLE
+    QByteArray name;
+    int size;
+    bool fixed;
+};
+
+QByteArray definitionPage3()
+{
+    QByteArray p(kPage3, '\0');
+    p[0] = 0x00;
+    p[1] = 0x01;
+    std::memcpy(p.data() + 4, "Standard Jet DB", 15);
+    p[0x14] = 0x00; // Jet 3
+    QByteArray header(126, '\0');
+    put16(header, 0x3C - 0x18, 1251);
+    put32(header, 0x3E - 0x18, 0);
+    const unsigned char key[4] = {0xC7, 0xDA, 0x39, 0x6B};
+    rc4(reinterpret_cast<unsigned char*>(header.data()), header.size(), key, 4);
+    p.replace(0x18, header.size(), header);
+    return p;
+}
+
+QByteArray row3(const QVector<Column3>& cols, const QVector<QByteArray>& values, const QVector<bool>& present)
+{
+    const int n = cols.size();
+    QByteArray r(1, char(n));
+    for (int i = 0; i < n; ++i)
+        if (cols[i].fixed)
+            r += present[i] ? values[i] : QByteArray(cols[i].size, '\0');
+    QVector<int> offsets;
+    for (int i = 0; i < n; ++i) {
+        if (cols[i].fixed)
+            continue;
+        offsets << r.size();
+        if (present[i])
+            r += values[i];
+    }
+    offsets << r.size();
+    for (int i = offsets.size() - 1; i >= 0; --i)
+        r += char(offsets[i]);
+    r += char(offsets.size() - 1);
+    QByteArray mask((n + 7) / 8, '\0');
+    for (int i = 0; i < n; ++i)
+        if (present[i])
+            mask[i / 8] = char(quint8(mask[i / 8]) | (1 << (i % 8)));
+    r += mask;
+    Q_ASSERT(r.size() < 256); // longer rows need the format's jump table
+    return r;
+}
+
+QByteArray dataPage3(quint32 tdefPage, const QVector<QByteArray>& rows)
+{
+    QByteArray p(kPage3, '\0');
+    p[0] = 0x01;
+    p[1] = 0x01;
+    put32(p, 4, tdefPage);
+    put16(p, 8, quint16(rows.size()));
+    int end = kPage3;
+    for (int i = 0; i < rows.size(); ++i) {
+        const int start = end - rows[i].size();
+        p.replace(start, rows[i].size(), rows[i]);
+        put16(p, 10 + 2 * i, quint16(start));
+        end = start;
+    }
+    put16(p, 2, quint16(end - (10 + 2 * rows.size())));
+    return p;
+}
+
+QByteArray tdefPage3(const QVector<Column3>& cols, quint32 rows, bool system, quint32 usedMap, quint32 freeMap)
+{
+    QByteArray p(kPage3, '\0');
+    p[0] = 0x02;
+    p[1] = 0x01;
+    put32(p, 12, rows);
+    p[20] = char(system ? 0x53 : 0x4E);
+    int varCols = 0;
+    for (const Column3& c : cols)
+        varCols += c.fixed ? 0 : 1;
+    put16(p, 21, quint16(cols.size()));
+    put16(p, 23, quint16(varCols));
+    put16(p, 25, quint16(cols.size()));
+    put32(p, 35, usedMap);
+    put32(p, 39, freeMap);
+    int at = 43;
+    int fixedOffset = 0;
+    int varNum = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        const Column3& c = cols[i];
+        p[at] = char(c.type);
+        put16(p, at + 1, quint16(i));
+        put16(p, at + 3, quint16(c.fixed ? 0 : varNum));
+        put16(p, at + 5, quint16(i));
+        if (c.type == 0x0A)
+            put16(p, at + 7, 0x419);
+        p[at + 13] = char((c.fixed ? 0x01 : 0x00) | 0x02);
+        put16(p, at + 14, quint16(c.fixed ? fixedOffset : 0));
+        put16(p, at + 16, quint16(c.size));
+        if (c.fixed)
+            fixedOffset += c.size;
+        else
+            ++varNum;
+        at += 18;
+    }
+    for (const Column3& c : cols) {
+        p[at] = char(c.name.size());
+        p.replace(at + 1, c.name.size(), c.name);
+        at += 1 + c.name.size();
+    }
+    put32(p, 8, quint32(at - 8));
+    return p;
+}
+
+} // namespace
+
+QByteArray jet3File(const JetTable& table)
+{
+    // Pages: 0 definition, 1 global usage (unused), 2 MSysObjects, 3 its
+    // rows, 4 the usage maps, 5 the table, 6 its rows.
+    const auto cp = [](const QString& s) { return dbf::encode(s, dbf::CodePage::Cp1251); };
+    const QVector<Column3> catalog = {{0x04, "Id", 4, true},       {0x04, "ParentId", 4, true},
+                                      {0x04, "Flags", 4, true},    {0x03, "Type", 2, true},
+                                      {0x0A, "Name", 255, false},  {0x0B, "LvProp", 0, false}};
+    QVector<Column3> cols;
+    for (const QString& c : table.columns)
+        cols.append({0x0A, cp(c), 255, false});
+    QVector<QByteArray> rows;
+    for (const QStringList& r : table.rows) {
+        QVector<QByteArray> values;
+        QVector<bool> present;
+        for (int i = 0; i < cols.size(); ++i) {
+            const QString v = i < r.size() ? r[i] : QString();
+            values << cp(v);
+            present << !v.isNull();
+        }
+        rows << row3(cols, values, present);
+    }
+    const QVector<QByteArray> entry = {int32Bytes(5), int32Bytes(0x0F000001), int32Bytes(0), int16Bytes(1),
+                                       cp(table.name), {}};
+    const auto map = [](int page) {
+        QByteArray m(64, '\0');
+        m[5 + page / 8] = char(1 << (page % 8));
+        return m;
+    };
+    QByteArray file;
+    file += definitionPage3();
+    file += QByteArray(kPage3, '\0');
+    file += tdefPage3(catalog, 1, true, 4 << 8, (4 << 8) | 1);
+    file += dataPage3(2, {row3(catalog, entry, {true, true, true, true, true, false})});
+    file += dataPage3(0, {map(3), map(3), map(6), map(6)});
+    file += tdefPage3(cols, quint32(table.rows.size()), false, (4 << 8) | 2, (4 << 8) | 3);
+    file += dataPage3(5, rows);
     return file;
 }
 

@@ -45,4 +45,8 @@ struct JetTypedTable {
 // A file with several tables of typed columns.
 QByteArray jetFile(const QVector<JetTypedTable>& tables);
 
+// The one-table file as Access 97 (Jet 3) writes it: 2048-byte pages, names
+// and texts in code page 1251. Rows must stay under 256 bytes.
+QByteArray jet3File(const JetTable& table);
+
 } // namespace sarnelo::test

@@ -85,6 +85,19 @@ TEST(InvertorFile, ReadByMdbExportAndByOurReader)
     EXPECT_THROW(readInvertorFile(w.out("other.MDB")), DbError);
 }
 
+TEST(InvertorFile, AnAccess97FileReadsAlike)
+{
+    if (!invertorReaderAvailable())
+        GTEST_SKIP() << "built without libmdb (mdbtools-dev): scripts/install-deps.sh installs it";
+    ExchangeFixture w;
+    writeFile(w.out("old.MDB"), jet3File(invertorTable()));
+    writeFile(w.out("new.MDB"), jetFile(invertorTable()));
+    const QVector<InvertorRow> old = readInvertorFile(w.out("old.MDB"));
+    ASSERT_EQ(old.size(), 3);
+    EXPECT_EQ(old, readInvertorFile(w.out("new.MDB")));
+    EXPECT_EQ(old[0].value("Наименование"), "Боковина");
+}
+
 TEST(InvertorFile, ImportCommandUnderTheWorkshopsFileNames)
 {
     if (!invertorReaderAvailable())

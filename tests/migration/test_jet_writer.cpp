@@ -128,3 +128,32 @@ TEST(JetWriter, OurReaderGivesTypedValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST(JetWriter, AnAccess97FilesCyrillicTextsComeFromCodePage1251)
+{
+    if (!access::AccessFile::available())
+        GTEST_SKIP() << "built without libmdb (mdbtools-dev): scripts/install-deps.sh installs it";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.mdb");
+    JetTable t;
+    t.name = "Детали";
+    t.columns = {"Поз_", "Наименование", "Материал"};
+    t.rows = {{"1", "Боковина «левая» №1", "ЛДСП Ёлка"}, {"2", QString(), "ДВП"}};
+    writeBytes(path, jet3File(t));
+    access::AccessFile file(path);
+    ASSERT_EQ(file.tables(), QStringList{"Детали"});
+    access::Table table = file.table("детали");
+    ASSERT_EQ(table.columns().size(), 3);
+    EXPECT_EQ(table.columns()[1].name, "Наименование");
+    EXPECT_EQ(table.columns()[1].size, 255);
+    ASSERT_TRUE(table.next());
+    EXPECT_EQ(table.value(1).toString(), "Боковина «левая» №1");
+    EXPECT_EQ(table.value(2).toString(), "ЛДСП Ёлка");
+    ASSERT_TRUE(table.next());
+    EXPECT_TRUE(table.value(1).isNull());
+    EXPECT_FALSE(table.next());
+}
+
+} // namespace
