@@ -1,5 +1,7 @@
 #include "best_engine.h"
 
+#include "best_sheet.h"
+
 #include <algorithm>
 #include <atomic>
 #include <barrier>
@@ -23,19 +25,8 @@ struct Option {
     double a, b;
 };
 
-// A piece laid out in a sheet plan: grown coordinates from the trimmed corner.
-struct Placed {
-    int type;
-    bool turned;
-    double x, y;
-};
-
-struct SheetPlan {
-    std::vector<Placed> placed;
-    double area = 0;      // real area of the pieces
-    double value = 0;     // value of the pieces under the current prices
-    double leftover = 0;  // free rectangle beyond the last strip
-};
+using detail::Placed;
+using detail::SheetPlan;
 
 struct Column {
     int option;
@@ -51,7 +42,8 @@ struct Strip {
 class Builder {
 public:
     Builder(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, const BestSettings& s)
-        : m_parts(parts), m_stock(stock), m_kerf(s.kerf), m_trim(s.trim), m_taken(parts.size(), 0)
+        : m_parts(parts), m_stock(stock), m_kerf(s.kerf), m_trim(s.trim), m_taken(parts.size(), 0),
+          m_filler(parts, stock, s.kerf, s.trim)
     {
     }
 
@@ -71,6 +63,8 @@ public:
             avail[r] = std::max(0, m_stock[r].count);
         std::vector<bool> dead(m_stock.size(), false);
         out = BestLayout{};
+        if (m_knapsack)
+            m_filler.newPrices();
         SheetPlan last;
         while (remaining > 0) {
             if (abandon.load(std::memory_order_relaxed))
@@ -83,7 +77,7 @@ public:
                 }
             if (row < 0)
                 break;
-            SheetPlan plan = fillSheet(m_stock[row], demand, value);
+            SheetPlan plan = fillSheet(row, demand, value);
             if (plan.placed.empty()) {
                 dead[row] = true;   // nothing left fits this size: no copy of it will take a piece
                 continue;
@@ -95,7 +89,7 @@ public:
                         continue;
                     if (area(m_stock[r]) >= area(m_stock[row]) - kEps)
                         continue;
-                    SheetPlan other = fillSheet(m_stock[r], demand, value);
+                    SheetPlan other = fillSheet(int(r), demand, value);
                     if (int(other.placed.size()) == remaining) {
                         plan = std::move(other);
                         row = int(r);
@@ -130,8 +124,11 @@ public:
 private:
     static double area(const BestStock& s) { return s.length * s.width; }
 
-    SheetPlan fillSheet(const BestStock& stock, const std::vector<int>& demand, const std::vector<double>& value)
+    SheetPlan fillSheet(int row, const std::vector<int>& demand, const std::vector<double>& value)
     {
+        if (m_knapsack)
+            return m_filler.fill(row, demand, value);
+        const BestStock& stock = m_stock[row];
         const double lg = stock.length - 2 * m_trim + m_kerf;
         const double wg = stock.width - 2 * m_trim + m_kerf;
         SheetPlan best;
@@ -288,6 +285,7 @@ private:
     static constexpr int kHeightsTried = 40;
 public:
     int m_branches = 1;      // first strips tried on every sheet
+    bool m_knapsack = false; // sheets filled by the knapsack of strips
 private:
 
     const std::vector<BestPart>& m_parts;
@@ -300,6 +298,7 @@ private:
         int stack;
     };
     std::vector<Candidate> m_candidates;
+    detail::SheetFiller m_filler;
 };
 
 } // namespace
@@ -400,6 +399,7 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
             // complete layout is there early; later rounds look ahead over the
             // first two strips of every sheet.
             builder.m_branches = it == 0 ? 1 : 3;
+            builder.m_knapsack = it > 0;
             BestLayout& layout = slot[w];
             fill.clear();
             types.clear();

@@ -1,0 +1,319 @@
+#include "best_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sarnelo::cutting::detail {
+
+namespace {
+
+constexpr double kEps = 1e-7;
+// The finest the grid gets: more cells make every knapsack slower and gain
+// nothing a saw can cut.
+constexpr double kMostCells = 12000;
+
+bool multipleOf(double v, double g)
+{
+    const double q = v / g;
+    return std::abs(q - std::round(q)) < 1e-6;
+}
+
+// The coarsest step that all the sizes are whole multiples of, from 1 mm down
+// to 0.01 mm; coarser again when the sheet would need too many cells.
+double chooseGrid(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, double kerf, double trim)
+{
+    std::vector<double> sizes = {kerf, trim};
+    double largest = 0;
+    for (const BestStock& s : stock) {
+        sizes.push_back(s.length);
+        sizes.push_back(s.width);
+        largest = std::max({largest, s.length, s.width});
+    }
+    for (const BestPart& p : parts) {
+        sizes.push_back(p.length);
+        sizes.push_back(p.width);
+    }
+    double grid = 0.01;
+    for (double g : {1.0, 0.5, 0.25, 0.1, 0.05, 0.01}) {
+        if (std::all_of(sizes.begin(), sizes.end(), [&](double v) { return multipleOf(v, g); })) {
+            grid = g;
+            break;
+        }
+    }
+    if (largest / grid > kMostCells)
+        grid = largest / kMostCells;
+    return grid;
+}
+
+} // namespace
+
+SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, double kerf,
+                         double trim)
+    : m_parts(parts), m_kerf(kerf), m_trim(trim)
+{
+    m_grid = chooseGrid(parts, stock, kerf, trim);
+    const auto up = [&](double v) { return int(std::ceil(v / m_grid - 1e-9)); };
+    const auto down = [&](double v) { return int(std::floor(v / m_grid + 1e-9)); };
+    for (const BestStock& s : stock) {
+        const double lg = s.length - 2 * trim + kerf;
+        const double wg = s.width - 2 * trim + kerf;
+        for (int frame = 0; frame < 2; ++frame) {
+            Frame f;
+            f.along = frame == 0 ? lg : wg;
+            f.across = frame == 0 ? wg : lg;
+            f.galong = std::max(0, down(f.along));
+            f.gacross = std::max(0, down(f.across));
+            for (std::size_t t = 0; t < parts.size() && lg > kEps && wg > kEps; ++t) {
+                const BestPart& p = parts[t];
+                if (p.length <= 0 || p.width <= 0)
+                    continue;
+                for (int turned = 0; turned < 2; ++turned) {
+                    if (turned && (!p.mayTurn || std::abs(p.length - p.width) < kEps))
+                        continue;
+                    const double xs = (turned ? p.width : p.length) + kerf;
+                    const double ys = (turned ? p.length : p.width) + kerf;
+                    Option o{int(t), turned == 1, frame == 0 ? xs : ys, frame == 0 ? ys : xs, 0, 0};
+                    o.ga = up(o.a);
+                    o.gb = up(o.b);
+                    if (o.ga <= f.galong && o.gb <= f.gacross && o.a <= f.along + kEps && o.b <= f.across + kEps)
+                        f.options.push_back(o);
+                }
+            }
+            for (const Option& o : f.options)
+                f.heights.push_back(o.gb);
+            std::sort(f.heights.begin(), f.heights.end());
+            f.heights.erase(std::unique(f.heights.begin(), f.heights.end()), f.heights.end());
+            f.strips.resize(f.heights.size());
+            m_frames.push_back(std::move(f));
+        }
+    }
+}
+
+void SheetFiller::newPrices()
+{
+    ++m_pricesVersion;   // starts at 1: a strip never found has prices 0
+}
+
+SheetPlan SheetFiller::fill(int row, const std::vector<int>& rem, const std::vector<double>& value)
+{
+    SheetPlan best;
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame& f = m_frames[std::size_t(row) * 2 + frame];
+        if (f.options.empty())
+            continue;
+        SheetPlan plan = fillFrame(frame, f, rem, value);
+        if (plan.value > best.value + 1e-9 ||
+            (std::abs(plan.value - best.value) <= 1e-9 && plan.leftover > best.leftover + kEps))
+            best = std::move(plan);
+    }
+    return best;
+}
+
+// Strip after strip: the knapsack of the strips known for the demand left
+// chooses a set; its strips are laid while the demand still holds them all,
+// then the strips are brought up to date and the rest of the sheet chosen
+// again.
+SheetPlan SheetFiller::fillFrame(int frameIndex, Frame& f, std::vector<int> rem, const std::vector<double>& value)
+{
+    SheetPlan plan;
+    double pos = 0;
+    int gpos = 0;
+    struct Candidate {
+        int h;
+        int gridHeight;
+        double value;
+    };
+    std::vector<Candidate> cand;
+    std::vector<int> chosen;
+    std::vector<int> need(m_parts.size(), 0);
+    while (true) {
+        const int room = f.gacross - gpos;
+        cand.clear();
+        for (std::size_t h = 0; h < f.heights.size() && f.heights[h] <= room; ++h) {
+            const Strip& s = strip(f, int(h), rem, value);
+            if (!s.columns.empty() && s.value > 0)
+                cand.push_back({int(h), std::max(1, s.gridHeight), s.value});
+        }
+        if (cand.empty())
+            break;
+        m_sheetBest.assign(std::size_t(room) + 1, 0.0);
+        m_sheetChoice.assign(std::size_t(room) + 1, -1);
+        double* const best = m_sheetBest.data();
+        int* const choice = m_sheetChoice.data();
+        for (int c = 1; c <= room; ++c) {
+            double b = best[c - 1];
+            int ch = -1;
+            for (std::size_t j = 0; j < cand.size(); ++j) {
+                const Candidate& k = cand[j];
+                if (k.gridHeight <= c && best[c - k.gridHeight] + k.value > b + 1e-9) {
+                    b = best[c - k.gridHeight] + k.value;
+                    ch = int(j);
+                }
+            }
+            best[c] = b;
+            choice[c] = ch;
+        }
+        chosen.clear();
+        for (int c = room; c > 0;) {
+            if (m_sheetChoice[c] < 0) {
+                --c;
+                continue;
+            }
+            chosen.push_back(m_sheetChoice[c]);
+            c -= cand[m_sheetChoice[c]].gridHeight;
+        }
+        if (chosen.empty())
+            break;
+        // The densest strips first, so that a strip cut short by the demand
+        // is one of the poorer ones.
+        std::stable_sort(chosen.begin(), chosen.end(), [&](int x, int y) {
+            return cand[x].value / cand[x].gridHeight > cand[y].value / cand[y].gridHeight + 1e-12;
+        });
+        bool first = true;
+        for (int j : chosen) {
+            const Strip& s = f.strips[cand[j].h];
+            if (!first) {
+                // Laid only when the demand left still holds every piece of it.
+                std::fill(need.begin(), need.end(), 0);
+                bool holds = true;
+                for (const Column& c : s.columns) {
+                    const int t = f.options[c.option].type;
+                    need[t] += c.n;
+                    holds = holds && need[t] <= rem[t];
+                }
+                if (!holds)
+                    break;
+            }
+            first = false;
+            double offset = 0, height = 0;
+            int gheight = 0;
+            for (const Column& c : s.columns) {
+                const Option& o = f.options[c.option];
+                const int n = std::min(c.n, rem[o.type]);
+                if (n <= 0)
+                    continue;
+                for (int k = 0; k < n; ++k) {
+                    const double pa = offset, pb = pos + k * o.b;
+                    plan.placed.push_back({o.type, o.turned, frameIndex == 0 ? pa : pb, frameIndex == 0 ? pb : pa});
+                }
+                plan.area += n * m_parts[o.type].length * m_parts[o.type].width;
+                plan.value += n * value[o.type];
+                rem[o.type] -= n;
+                offset += o.a;
+                height = std::max(height, n * o.b);
+                gheight = std::max(gheight, n * o.gb);
+            }
+            pos += height;
+            gpos += gheight;
+        }
+    }
+    plan.leftover = std::max(0.0, f.along - m_kerf) * std::max(0.0, f.across - m_kerf - pos);
+    return plan;
+}
+
+// The strip of the given height for the demand left. The demand only falls
+// while one set of prices holds, so a strip found for a demand that the
+// present one does not exceed, and whose pieces the present demand still
+// holds, is still the best one: it is found again only otherwise.
+const SheetFiller::Strip& SheetFiller::strip(Frame& f, int h, const std::vector<int>& rem,
+                                             const std::vector<double>& value)
+{
+    Strip& s = f.strips[h];
+    bool valid = s.prices == m_pricesVersion && s.demand.size() == rem.size();
+    for (std::size_t t = 0; valid && t < rem.size(); ++t)
+        valid = rem[t] <= s.demand[t] && s.uses[t] <= rem[t];
+    if (!valid) {
+        solveStrip(f, f.heights[h], rem, value, s);
+        s.prices = m_pricesVersion;
+        s.demand = rem;
+        s.uses.assign(rem.size(), 0);
+        for (const Column& c : s.columns)
+            s.uses[f.options[c.option].type] += c.n;
+    }
+    return s;
+}
+
+// A bounded knapsack along the strip: every option gives columns of as many
+// pieces as the height and the demand allow; an option whose demand fills
+// the strip counts as unbounded, the others as so many full columns (in
+// binary parts) and one short column.
+void SheetFiller::solveStrip(const Frame& f, int height, const std::vector<int>& rem,
+                             const std::vector<double>& value, Strip& out)
+{
+    m_items.clear();
+    for (std::size_t i = 0; i < f.options.size(); ++i) {
+        const Option& o = f.options[i];
+        const int r = rem[o.type];
+        if (r <= 0 || o.gb > height || value[o.type] <= 0)
+            continue;
+        const int n = std::min(height / o.gb, r);
+        const int most = f.galong / o.ga;
+        const int full = r / n;
+        if (full >= most) {
+            m_items.push_back({int(i), 1, n, true, o.ga, n * value[o.type]});
+            continue;
+        }
+        for (int m = 1, left = full; left > 0; m *= 2) {
+            const int k = std::min(m, left);
+            m_items.push_back({int(i), k, n, false, k * o.ga, k * n * value[o.type]});
+            left -= k;
+        }
+        if (r % n)
+            m_items.push_back({int(i), 1, r % n, false, o.ga, (r % n) * value[o.type]});
+    }
+    out.columns.clear();
+    out.value = 0;
+    out.gridHeight = 0;
+    const int cap = f.galong;
+    const std::size_t stride = std::size_t(cap) + 1;
+    m_best.assign(stride, 0.0);
+    m_take.assign(m_items.size() * stride, 0);
+    double* const best = m_best.data();
+    for (std::size_t k = 0; k < m_items.size(); ++k) {
+        const Item it = m_items[k];
+        std::uint8_t* const take = &m_take[k * stride];
+        const int w = it.width;
+        const double v = it.value;
+        if (it.unbounded) {
+            for (int c = w; c <= cap; ++c) {
+                const double with = best[c - w] + v;
+                if (with > best[c] + 1e-9) {
+                    best[c] = with;
+                    take[c] = 1;
+                }
+            }
+        } else {
+            for (int c = cap; c >= w; --c) {
+                const double with = best[c - w] + v;
+                if (with > best[c] + 1e-9) {
+                    best[c] = with;
+                    take[c] = 1;
+                }
+            }
+        }
+    }
+    int c = cap;
+    while (c > 0 && m_best[c - 1] >= m_best[c] - 1e-12)
+        --c;
+    for (int k = int(m_items.size()) - 1; k >= 0 && c > 0;) {
+        const Item& it = m_items[k];
+        if (!m_take[std::size_t(k) * stride + c]) {
+            --k;
+            continue;
+        }
+        for (int j = 0; j < it.copies; ++j)
+            out.columns.push_back({it.option, it.n});
+        out.value += it.value;
+        c -= it.width;
+        if (!it.unbounded)
+            --k;
+    }
+    // Columns of one option side by side, the full ones first.
+    std::stable_sort(out.columns.begin(), out.columns.end(), [](const Column& x, const Column& y) {
+        return x.option != y.option ? x.option < y.option : x.n > y.n;
+    });
+    for (const Column& col : out.columns)
+        out.gridHeight = std::max(out.gridHeight, col.n * f.options[col.option].gb);
+}
+
+} // namespace sarnelo::cutting::detail
