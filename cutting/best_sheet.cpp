@@ -11,6 +11,11 @@ constexpr double kEps = 1e-7;
 // The finest the grid gets: more cells make every knapsack slower and gain
 // nothing a saw can cut.
 constexpr double kMostCells = 12000;
+// Cells along a strip times the ways of laying parts: what one strip's
+// knapsack may cost. Orders of many small part rows get a coarser grid.
+constexpr double kMostWork = 600000;
+// Strip heights tried on one sheet at most.
+constexpr std::size_t kMostHeights = 80;
 
 bool multipleOf(double v, double g)
 {
@@ -84,9 +89,44 @@ SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<B
             std::sort(f.heights.begin(), f.heights.end());
             f.heights.erase(std::unique(f.heights.begin(), f.heights.end()), f.heights.end());
             f.strips.resize(f.heights.size());
+            indexHeights(f);
             m_frames.push_back(std::move(f));
         }
     }
+    // Too many cells for the ways of laying parts: a coarser grid, and the
+    // sizes on it again.
+    double work = 0;
+    for (const Frame& f : m_frames)
+        work = std::max(work, double(f.galong) * double(f.options.size()));
+    if (work > kMostWork) {
+        m_grid *= work / kMostWork;
+        for (Frame& f : m_frames) {
+            f.galong = std::max(0, down(f.along));
+            f.gacross = std::max(0, down(f.across));
+            std::vector<Option> kept;
+            for (Option o : f.options) {
+                o.ga = up(o.a);
+                o.gb = up(o.b);
+                if (o.ga <= f.galong && o.gb <= f.gacross)
+                    kept.push_back(o);
+            }
+            f.options = std::move(kept);
+            f.heights.clear();
+            for (const Option& o : f.options)
+                f.heights.push_back(o.gb);
+            std::sort(f.heights.begin(), f.heights.end());
+            f.heights.erase(std::unique(f.heights.begin(), f.heights.end()), f.heights.end());
+            f.strips.assign(f.heights.size(), Strip{});
+            indexHeights(f);
+        }
+    }
+}
+
+void SheetFiller::indexHeights(Frame& f)
+{
+    for (Option& o : f.options)
+        o.height = int(std::lower_bound(f.heights.begin(), f.heights.end(), o.gb) - f.heights.begin());
+    f.areaAt.assign(f.heights.size(), 0.0);
 }
 
 void SheetFiller::newPrices()
@@ -118,49 +158,77 @@ SheetPlan SheetFiller::fillFrame(int frameIndex, Frame& f, std::vector<int> rem,
     SheetPlan plan;
     double pos = 0;
     int gpos = 0;
-    struct Candidate {
-        int h;
-        int gridHeight;
-        double value;
-    };
-    std::vector<Candidate> cand;
+    std::vector<Candidate>& cand = m_candidates;
     std::vector<int> chosen;
     std::vector<int> need(m_parts.size(), 0);
     while (true) {
         const int room = f.gacross - gpos;
         cand.clear();
-        for (std::size_t h = 0; h < f.heights.size() && f.heights[h] <= room; ++h) {
-            const Strip& s = strip(f, int(h), rem, value);
+        // Strips as high as a part (one laid already too: a stack of lower
+        // ones may fill that height); when there are too many, those of the
+        // heights with the most area still to lay.
+        std::fill(f.areaAt.begin(), f.areaAt.end(), 0.0);
+        for (const Option& o : f.options)
+            if (rem[o.type] > 0 && o.gb <= room)
+                f.areaAt[o.height] += rem[o.type] * o.a * o.b;
+        m_heights.clear();
+        for (std::size_t h = 0; h < f.heights.size() && f.heights[h] <= room; ++h)
+            m_heights.push_back(int(h));
+        if (m_heights.size() > kMostHeights) {
+            std::stable_sort(m_heights.begin(), m_heights.end(),
+                             [&](int x, int y) { return f.areaAt[x] > f.areaAt[y]; });
+            m_heights.resize(kMostHeights);
+        }
+        for (int h : m_heights) {
+            const Strip& s = strip(f, h, rem, value);
             if (!s.columns.empty() && s.value > 0)
                 cand.push_back({int(h), std::max(1, s.gridHeight), s.value});
         }
         if (cand.empty())
             break;
-        m_sheetBest.assign(std::size_t(room) + 1, 0.0);
-        m_sheetChoice.assign(std::size_t(room) + 1, -1);
-        double* const best = m_sheetBest.data();
-        int* const choice = m_sheetChoice.data();
-        for (int c = 1; c <= room; ++c) {
-            double b = best[c - 1];
-            int ch = -1;
-            for (std::size_t j = 0; j < cand.size(); ++j) {
-                const Candidate& k = cand[j];
-                if (k.gridHeight <= c && best[c - k.gridHeight] + k.value > b + 1e-9) {
-                    b = best[c - k.gridHeight] + k.value;
-                    ch = int(j);
-                }
+        // Lowest first; a strip no more valuable than a lower one is never needed.
+        std::stable_sort(cand.begin(), cand.end(),
+                         [](const Candidate& x, const Candidate& y) { return x.gridHeight < y.gridHeight; });
+        double most = 0;
+        std::size_t kept = 0;
+        for (const Candidate& k : cand)
+            if (k.value > most + 1e-9) {
+                cand[kept++] = k;
+                most = k.value;
             }
-            best[c] = b;
-            choice[c] = ch;
+        cand.resize(kept);
+        if (room != f.lastRoom || cand != f.lastCandidates) {
+            f.lastRoom = room;
+            f.lastCandidates = cand;
+            f.sheetBest.assign(std::size_t(room) + 1, 0.0);
+            f.sheetChoice.assign(std::size_t(room) + 1, -1);
+            double* const best = f.sheetBest.data();
+            int* const choice = f.sheetChoice.data();
+            for (int c = 1; c <= room; ++c) {
+                double b = best[c - 1];
+                int ch = -1;
+                for (std::size_t j = 0; j < cand.size(); ++j) {
+                    const Candidate& k = cand[j];
+                    if (k.gridHeight > c)
+                        break;
+                    if (best[c - k.gridHeight] + k.value > b + 1e-9) {
+                        b = best[c - k.gridHeight] + k.value;
+                        ch = int(j);
+                    }
+                }
+                best[c] = b;
+                choice[c] = ch;
+            }
         }
+        const std::vector<int>& choice = f.sheetChoice;
         chosen.clear();
         for (int c = room; c > 0;) {
-            if (m_sheetChoice[c] < 0) {
+            if (choice[c] < 0) {
                 --c;
                 continue;
             }
-            chosen.push_back(m_sheetChoice[c]);
-            c -= cand[m_sheetChoice[c]].gridHeight;
+            chosen.push_back(choice[c]);
+            c -= cand[choice[c]].gridHeight;
         }
         if (chosen.empty())
             break;
@@ -211,17 +279,18 @@ SheetPlan SheetFiller::fillFrame(int frameIndex, Frame& f, std::vector<int> rem,
     return plan;
 }
 
-// The strip of the given height for the demand left. The demand only falls
-// while one set of prices holds, so a strip found for a demand that the
-// present one does not exceed, and whose pieces the present demand still
-// holds, is still the best one: it is found again only otherwise.
+// The strip of the given height for the demand left. A strip stays the best
+// one while the demand still holds its pieces and has grown only for types
+// whose demand did not bound it (the pieces a column takes and the columns
+// that fill the strip): then no other strip became possible. So a strip is
+// found again only when the demand has really changed it, or the prices.
 const SheetFiller::Strip& SheetFiller::strip(Frame& f, int h, const std::vector<int>& rem,
                                              const std::vector<double>& value)
 {
     Strip& s = f.strips[h];
     bool valid = s.prices == m_pricesVersion && s.demand.size() == rem.size();
     for (std::size_t t = 0; valid && t < rem.size(); ++t)
-        valid = rem[t] <= s.demand[t] && s.uses[t] <= rem[t];
+        valid = s.uses[t] <= rem[t] && (rem[t] <= s.demand[t] || !s.limited[t]);
     if (!valid) {
         solveStrip(f, f.heights[h], rem, value, s);
         s.prices = m_pricesVersion;
@@ -241,14 +310,21 @@ void SheetFiller::solveStrip(const Frame& f, int height, const std::vector<int>&
                              const std::vector<double>& value, Strip& out)
 {
     m_items.clear();
+    out.limited.assign(rem.size(), 0);
     for (std::size_t i = 0; i < f.options.size(); ++i) {
         const Option& o = f.options[i];
         const int r = rem[o.type];
-        if (r <= 0 || o.gb > height || value[o.type] <= 0)
+        if (o.gb > height)
             continue;
+        if (r <= 0 || value[o.type] <= 0) {
+            out.limited[o.type] = 1;
+            continue;
+        }
         const int n = std::min(height / o.gb, r);
         const int most = f.galong / o.ga;
         const int full = r / n;
+        if (n < height / o.gb || full < most)
+            out.limited[o.type] = 1;
         if (full >= most) {
             m_items.push_back({int(i), 1, n, true, o.ga, n * value[o.type]});
             continue;

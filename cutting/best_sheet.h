@@ -48,6 +48,7 @@ private:
         bool turned;
         double a, b;   // grown real sizes: along the strip, across it
         int ga, gb;    // the same on the grid, rounded up
+        int height = 0; // index of gb among the frame's heights
     };
     struct Column {
         int option;
@@ -60,6 +61,13 @@ private:
         std::uint64_t prices = 0;        // the prices it was found for
         std::vector<int> demand;         // the demand left it was found for
         std::vector<int> uses;           // pieces of each type in it
+        std::vector<char> limited;       // per type: did its demand bound the strip
+    };
+    struct Candidate {
+        int h;           // index of the height
+        int gridHeight;  // grid height of the strip found for it
+        double value;
+        bool operator==(const Candidate&) const = default;
     };
     struct Frame {
         double along = 0, across = 0;   // grown real room
@@ -67,8 +75,15 @@ private:
         std::vector<Option> options;
         std::vector<int> heights;       // distinct grid heights of the options, ascending
         std::vector<Strip> strips;      // per height: the last strip found
+        std::vector<double> areaAt;     // per height: area still to lay (scratch)
+        // The last knapsack of strips: the same strips and room give the same choice.
+        std::vector<Candidate> lastCandidates;
+        int lastRoom = -1;
+        std::vector<double> sheetBest;
+        std::vector<int> sheetChoice;
     };
 
+    static void indexHeights(Frame& f);
     SheetPlan fillFrame(int frameIndex, Frame& f, std::vector<int> rem, const std::vector<double>& value);
     const Strip& strip(Frame& f, int h, const std::vector<int>& rem, const std::vector<double>& value);
     void solveStrip(const Frame& f, int height, const std::vector<int>& rem, const std::vector<double>& value,
@@ -92,8 +107,8 @@ private:
     std::vector<Item> m_items;
     std::vector<double> m_best;
     std::vector<std::uint8_t> m_take;
-    std::vector<double> m_sheetBest;
-    std::vector<int> m_sheetChoice;
+    std::vector<Candidate> m_candidates;
+    std::vector<int> m_heights;
 };
 
 } // namespace sarnelo::cutting::detail
