@@ -127,6 +127,16 @@ void SheetFiller::indexHeights(Frame& f)
     for (Option& o : f.options)
         o.height = int(std::lower_bound(f.heights.begin(), f.heights.end(), o.gb) - f.heights.begin());
     f.areaAt.assign(f.heights.size(), 0.0);
+    f.classes.clear();
+    for (std::size_t i = 0; i < f.options.size(); ++i) {
+        auto same = std::find_if(f.classes.begin(), f.classes.end(), [&](const std::vector<int>& c) {
+            return std::abs(f.options[c[0]].a - f.options[i].a) < kEps;
+        });
+        if (same == f.classes.end())
+            f.classes.push_back({int(i)});
+        else
+            same->push_back(int(i));
+    }
 }
 
 void SheetFiller::newPrices()
@@ -244,11 +254,12 @@ SheetPlan SheetFiller::fillFrame(int frameIndex, Frame& f, std::vector<int> rem,
                 // Laid only when the demand left still holds every piece of it.
                 std::fill(need.begin(), need.end(), 0);
                 bool holds = true;
-                for (const Column& c : s.columns) {
-                    const int t = f.options[c.option].type;
-                    need[t] += c.n;
-                    holds = holds && need[t] <= rem[t];
-                }
+                for (const Column& c : s.columns)
+                    for (const Segment& g : c.stack) {
+                        const int t = f.options[g.option].type;
+                        need[t] += g.n;
+                        holds = holds && need[t] <= rem[t];
+                    }
                 if (!holds)
                     break;
             }
@@ -256,20 +267,29 @@ SheetPlan SheetFiller::fillFrame(int frameIndex, Frame& f, std::vector<int> rem,
             double offset = 0, height = 0;
             int gheight = 0;
             for (const Column& c : s.columns) {
-                const Option& o = f.options[c.option];
-                const int n = std::min(c.n, rem[o.type]);
-                if (n <= 0)
-                    continue;
-                for (int k = 0; k < n; ++k) {
-                    const double pa = offset, pb = pos + k * o.b;
-                    plan.placed.push_back({o.type, o.turned, frameIndex == 0 ? pa : pb, frameIndex == 0 ? pb : pa});
+                double up = 0;
+                int gup = 0;
+                double along = 0;
+                for (const Segment& g : c.stack) {
+                    const Option& o = f.options[g.option];
+                    const int n = std::min(g.n, rem[o.type]);
+                    if (n <= 0)
+                        continue;
+                    for (int k = 0; k < n; ++k) {
+                        const double pa = offset, pb = pos + up + k * o.b;
+                        plan.placed.push_back(
+                            {o.type, o.turned, frameIndex == 0 ? pa : pb, frameIndex == 0 ? pb : pa});
+                    }
+                    plan.area += n * m_parts[o.type].length * m_parts[o.type].width;
+                    plan.value += n * value[o.type];
+                    rem[o.type] -= n;
+                    up += n * o.b;
+                    gup += n * o.gb;
+                    along = o.a;
                 }
-                plan.area += n * m_parts[o.type].length * m_parts[o.type].width;
-                plan.value += n * value[o.type];
-                rem[o.type] -= n;
-                offset += o.a;
-                height = std::max(height, n * o.b);
-                gheight = std::max(gheight, n * o.gb);
+                offset += along;
+                height = std::max(height, up);
+                gheight = std::max(gheight, gup);
             }
             pos += height;
             gpos += gheight;
@@ -297,45 +317,101 @@ const SheetFiller::Strip& SheetFiller::strip(Frame& f, int h, const std::vector<
         s.demand = rem;
         s.uses.assign(rem.size(), 0);
         for (const Column& c : s.columns)
-            s.uses[f.options[c.option].type] += c.n;
+            for (const Segment& g : c.stack)
+                s.uses[f.options[g.option].type] += g.n;
     }
     return s;
 }
 
-// A bounded knapsack along the strip: every option gives columns of as many
-// pieces as the height and the demand allow; an option whose demand fills
-// the strip counts as unbounded, the others as so many full columns (in
-// binary parts) and one short column.
+// A knapsack along the strip whose items are columns. For every size along
+// the strip the best column (a knapsack across the strip of the options of
+// that size, as many pieces of each as the demand holds) is found, taken as
+// often as the demand repeats it, then the best column of what is left, a
+// few times over. Laid with the heights of the columns rounded up to the grid,
+// a strip never needs more room than the grid gave it.
 void SheetFiller::solveStrip(const Frame& f, int height, const std::vector<int>& rem,
                              const std::vector<double>& value, Strip& out)
 {
+    constexpr int kPatternsPerSize = 4;
     m_items.clear();
+    m_patterns.clear();
     out.limited.assign(rem.size(), 0);
-    for (std::size_t i = 0; i < f.options.size(); ++i) {
-        const Option& o = f.options[i];
-        const int r = rem[o.type];
-        if (o.gb > height)
+    m_left.assign(rem.begin(), rem.end());
+    for (const std::vector<int>& cls : f.classes) {
+        const int ga = f.options[cls[0]].ga;
+        const int most = f.galong / ga;
+        if (most <= 0)
             continue;
-        if (r <= 0 || value[o.type] <= 0) {
-            out.limited[o.type] = 1;
-            continue;
+        for (int o : cls) {
+            const Option& op = f.options[o];
+            if (op.gb <= height && (rem[op.type] < most * (height / op.gb) || value[op.type] <= 0))
+                out.limited[op.type] = 1;
         }
-        const int n = std::min(height / o.gb, r);
-        const int most = f.galong / o.ga;
-        const int full = r / n;
-        if (n < height / o.gb || full < most)
-            out.limited[o.type] = 1;
-        if (full >= most) {
-            m_items.push_back({int(i), 1, n, true, o.ga, n * value[o.type]});
-            continue;
+        int columns = 0;
+        for (int p = 0; p < kPatternsPerSize && columns < most; ++p) {
+            // The best column of what is left: a bounded knapsack across.
+            m_stackItems.clear();
+            for (int o : cls) {
+                const Option& op = f.options[o];
+                const int r = m_left[op.type];
+                if (r <= 0 || op.gb > height || value[op.type] <= 0)
+                    continue;
+                for (int m = 1, left = std::min(r, height / op.gb); left > 0; m *= 2) {
+                    const int k = std::min(m, left);
+                    m_stackItems.push_back({o, k, k * op.gb, k * value[op.type]});
+                    left -= k;
+                }
+            }
+            if (m_stackItems.empty())
+                break;
+            const std::size_t stride = std::size_t(height) + 1;
+            m_stackBest.assign(stride, 0.0);
+            m_stackTake.assign(m_stackItems.size() * stride, 0);
+            double* const best = m_stackBest.data();
+            for (std::size_t k = 0; k < m_stackItems.size(); ++k) {
+                const StackItem it = m_stackItems[k];
+                std::uint8_t* const take = &m_stackTake[k * stride];
+                for (int c = height; c >= it.height; --c) {
+                    const double with = best[c - it.height] + it.value;
+                    if (with > best[c] + 1e-9) {
+                        best[c] = with;
+                        take[c] = 1;
+                    }
+                }
+            }
+            Pattern pattern;
+            int c = height;
+            for (int k = int(m_stackItems.size()) - 1; k >= 0; --k) {
+                const StackItem& it = m_stackItems[k];
+                if (!m_stackTake[std::size_t(k) * stride + c])
+                    continue;
+                auto seg = std::find_if(pattern.column.stack.begin(), pattern.column.stack.end(),
+                                        [&](const Segment& g) { return g.option == it.option; });
+                if (seg == pattern.column.stack.end())
+                    pattern.column.stack.push_back({it.option, it.count});
+                else
+                    seg->n += it.count;
+                pattern.value += it.value;
+                c -= it.height;
+            }
+            if (pattern.column.stack.empty() || pattern.value <= 0)
+                break;
+            // As often as the demand left repeats it, up to a full strip.
+            int repeat = most - columns;
+            for (const Segment& g : pattern.column.stack)
+                repeat = std::min(repeat, m_left[f.options[g.option].type] / g.n);
+            repeat = std::max(repeat, 1);
+            for (const Segment& g : pattern.column.stack)
+                m_left[f.options[g.option].type] -= std::min(m_left[f.options[g.option].type], repeat * g.n);
+            const int index = int(m_patterns.size());
+            m_patterns.push_back(std::move(pattern));
+            for (int m = 1, left = repeat; left > 0; m *= 2) {
+                const int k = std::min(m, left);
+                m_items.push_back({index, k, k * ga, k * m_patterns[index].value});
+                left -= k;
+            }
+            columns += repeat;
         }
-        for (int m = 1, left = full; left > 0; m *= 2) {
-            const int k = std::min(m, left);
-            m_items.push_back({int(i), k, n, false, k * o.ga, k * n * value[o.type]});
-            left -= k;
-        }
-        if (r % n)
-            m_items.push_back({int(i), 1, r % n, false, o.ga, (r % n) * value[o.type]});
     }
     out.columns.clear();
     out.value = 0;
@@ -350,46 +426,36 @@ void SheetFiller::solveStrip(const Frame& f, int height, const std::vector<int>&
         std::uint8_t* const take = &m_take[k * stride];
         const int w = it.width;
         const double v = it.value;
-        if (it.unbounded) {
-            for (int c = w; c <= cap; ++c) {
-                const double with = best[c - w] + v;
-                if (with > best[c] + 1e-9) {
-                    best[c] = with;
-                    take[c] = 1;
-                }
-            }
-        } else {
-            for (int c = cap; c >= w; --c) {
-                const double with = best[c - w] + v;
-                if (with > best[c] + 1e-9) {
-                    best[c] = with;
-                    take[c] = 1;
-                }
+        for (int c = cap; c >= w; --c) {
+            const double with = best[c - w] + v;
+            if (with > best[c] + 1e-9) {
+                best[c] = with;
+                take[c] = 1;
             }
         }
     }
     int c = cap;
     while (c > 0 && m_best[c - 1] >= m_best[c] - 1e-12)
         --c;
-    for (int k = int(m_items.size()) - 1; k >= 0 && c > 0;) {
+    std::vector<int> taken;
+    for (int k = int(m_items.size()) - 1; k >= 0 && c > 0; --k) {
         const Item& it = m_items[k];
-        if (!m_take[std::size_t(k) * stride + c]) {
-            --k;
+        if (!m_take[std::size_t(k) * stride + c])
             continue;
-        }
         for (int j = 0; j < it.copies; ++j)
-            out.columns.push_back({it.option, it.n});
+            taken.push_back(it.pattern);
         out.value += it.value;
         c -= it.width;
-        if (!it.unbounded)
-            --k;
     }
-    // Columns of one option side by side, the full ones first.
-    std::stable_sort(out.columns.begin(), out.columns.end(), [](const Column& x, const Column& y) {
-        return x.option != y.option ? x.option < y.option : x.n > y.n;
-    });
-    for (const Column& col : out.columns)
-        out.gridHeight = std::max(out.gridHeight, col.n * f.options[col.option].gb);
+    // Columns of one size side by side, the patterns in the order found.
+    std::sort(taken.begin(), taken.end());
+    for (int p : taken) {
+        out.columns.push_back(m_patterns[p].column);
+        int g = 0;
+        for (const Segment& s : m_patterns[p].column.stack)
+            g += s.n * f.options[s.option].gb;
+        out.gridHeight = std::max(out.gridHeight, g);
+    }
 }
 
 } // namespace sarnelo::cutting::detail

@@ -50,9 +50,13 @@ private:
         int ga, gb;    // the same on the grid, rounded up
         int height = 0; // index of gb among the frame's heights
     };
-    struct Column {
+    struct Segment {
         int option;
-        int n;
+        int n;   // pieces of the option stacked one on another
+    };
+    // A column: pieces of the same size along the strip stacked across it.
+    struct Column {
+        std::vector<Segment> stack;
     };
     struct Strip {
         std::vector<Column> columns;
@@ -73,6 +77,7 @@ private:
         double along = 0, across = 0;   // grown real room
         int galong = 0, gacross = 0;    // room on the grid, rounded down
         std::vector<Option> options;
+        std::vector<std::vector<int>> classes;  // options of one real size along the strip
         std::vector<int> heights;       // distinct grid heights of the options, ascending
         std::vector<Strip> strips;      // per height: the last strip found
         std::vector<double> areaAt;     // per height: area still to lay (scratch)
@@ -97,16 +102,29 @@ private:
 
     // Scratch of the knapsacks.
     struct Item {
-        int option;
-        int copies;     // columns per take of a 0/1 item
-        int n;          // pieces in each column
-        bool unbounded;
+        int pattern;    // index into m_patterns
+        int copies;     // columns per take
         int width;
         double value;
     };
+    struct Pattern {
+        Column column;
+        double value = 0;
+    };
     std::vector<Item> m_items;
+    std::vector<Pattern> m_patterns;
     std::vector<double> m_best;
     std::vector<std::uint8_t> m_take;
+    std::vector<int> m_left;
+    struct StackItem {
+        int option;
+        int count;
+        int height;
+        double value;
+    };
+    std::vector<StackItem> m_stackItems;
+    std::vector<double> m_stackBest;
+    std::vector<std::uint8_t> m_stackTake;
     std::vector<Candidate> m_candidates;
     std::vector<int> m_heights;
 };
