@@ -396,10 +396,13 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
                 value[t] = std::pow(a, alpha) * correction[t] * jitter;
             }
             // The first round lays strip after strip at once, so that a
-            // complete layout is there early; later rounds look ahead over the
-            // first two strips of every sheet.
+            // complete layout is there early. Later rounds fill every sheet by
+            // the knapsack of strips; only the second search's second round
+            // looks ahead over the first two strips of every sheet, quick
+            // enough to end even when a short budget cuts the knapsack round
+            // short.
             builder.m_branches = it == 0 ? 1 : 3;
-            builder.m_knapsack = it > 0;
+            builder.m_knapsack = it > 1 || (it == 1 && w == 0);
             BestLayout& layout = slot[w];
             fill.clear();
             types.clear();
@@ -407,13 +410,14 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
             const std::atomic<bool>* abandon = haveBest.load() ? &interrupt : &never;
             done[w] = builder.build(value, layout, &fill, &types, *abandon) ? 1 : 0;
             // Price correction: a type laid on a poorly filled sheet is worth
-            // more next time, one left unplaced much more.
+            // more next time (by the square of how poorly: the few types of
+            // the last sheets must go earlier), one left unplaced much more.
             if (done[w]) {
                 std::vector<double> sum(n, 0.0);
                 std::vector<int> count(n, 0);
                 for (std::size_t s = 0; s < fill.size(); ++s)
                     for (int t : types[s]) {
-                        sum[t] += 1.0 / std::max(0.05, fill[s]);
+                        sum[t] += std::pow(1.0 / std::max(0.05, fill[s]), 2);
                         ++count[t];
                     }
                 for (std::size_t t = 0; t < n; ++t) {
