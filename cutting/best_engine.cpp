@@ -284,6 +284,7 @@ private:
 
     static constexpr int kHeightsTried = 40;
 public:
+    static constexpr int kQuickPerRound = 6;   // look-ahead constructions in one round
     int m_branches = 1;      // first strips tried on every sheet
     bool m_knapsack = false; // sheets filled by the knapsack of strips
 private:
@@ -372,6 +373,11 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     };
     std::barrier sync(threads, endOfRound);
 
+    int pieces = 0;
+    for (const BestPart& p : parts)
+        pieces += std::max(0, p.count);
+    const bool fewPieces = pieces <= 1000;
+
     const auto worker = [&](int w) {
         Builder builder(parts, stock, settings);
         std::mt19937_64 rng(settings.seed * 0x9E3779B97F4A7C15ULL + std::uint64_t(w) * 0xBF58476D1CE4E5B9ULL + 1);
@@ -381,6 +387,7 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
         double alpha = 1.0, noise = 0.0;
         std::vector<double> fill;
         std::vector<std::vector<int>> types;
+        BestLayout layout;
         const std::atomic<bool> never{false};
         for (long long it = 0; !finished.load(); ++it) {
             // Every so often the prices start afresh with another exponent,
@@ -390,29 +397,37 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
                 alpha = 0.9 + 0.6 * unit(rng);
                 noise = 0.02 + 0.1 * unit(rng);
             }
-            for (std::size_t t = 0; t < n; ++t) {
-                const double a = std::max(1e-9, parts[t].length * parts[t].width);
-                const double jitter = (it == 0 && w == 0) ? 1.0 : 1.0 + noise * (2 * unit(rng) - 1);
-                value[t] = std::pow(a, alpha) * correction[t] * jitter;
-            }
             // The first round lays strip after strip at once, so that a
-            // complete layout is there early. Later rounds fill every sheet by
-            // the knapsack of strips; only the second search's second round
-            // looks ahead over the first two strips of every sheet, quick
-            // enough to end even when a short budget cuts the knapsack round
-            // short.
+            // complete layout is there early. Later rounds of the first search
+            // fill every sheet by the knapsack of strips. The second search
+            // makes quicker constructions that look ahead over the first two
+            // strips of every sheet in its second round (they end even when a
+            // short budget cuts the knapsack round short) and, on orders of
+            // few pieces, where they often find what the knapsacks miss, every
+            // other round, a few at a time.
             builder.m_branches = it == 0 ? 1 : 3;
-            builder.m_knapsack = it > 1 || (it == 1 && w == 0);
-            BestLayout& layout = slot[w];
-            fill.clear();
-            types.clear();
+            builder.m_knapsack = it > 0 && (w == 0 || (fewPieces ? it % 2 == 0 : it != 1));
+            const int constructions = it > 0 && !builder.m_knapsack ? Builder::kQuickPerRound : 1;
             // The first round always completes: the run needs a layout.
             const std::atomic<bool>* abandon = haveBest.load() ? &interrupt : &never;
-            done[w] = builder.build(value, layout, &fill, &types, *abandon) ? 1 : 0;
-            // Price correction: a type laid on a poorly filled sheet is worth
-            // more next time (by the square of how poorly: the few types of
-            // the last sheets must go earlier), one left unplaced much more.
-            if (done[w]) {
+            done[w] = 0;
+            for (int k = 0; k < constructions; ++k) {
+                for (std::size_t t = 0; t < n; ++t) {
+                    const double a = std::max(1e-9, parts[t].length * parts[t].width);
+                    const double jitter = (it == 0 && w == 0) ? 1.0 : 1.0 + noise * (2 * unit(rng) - 1);
+                    value[t] = std::pow(a, alpha) * correction[t] * jitter;
+                }
+                fill.clear();
+                types.clear();
+                if (!builder.build(value, layout, &fill, &types, *abandon))
+                    break;
+                if (!done[w] || betterLayout(layout, slot[w]))
+                    slot[w] = layout;
+                done[w] = 1;
+                // Price correction: a type laid on a poorly filled sheet is
+                // worth more next time (by the square of how poorly: the few
+                // types of the last sheets must go earlier), one left unplaced
+                // much more.
                 std::vector<double> sum(n, 0.0);
                 std::vector<int> count(n, 0);
                 for (std::size_t s = 0; s < fill.size(); ++s)
