@@ -284,7 +284,7 @@ private:
 
     static constexpr int kHeightsTried = 40;
 public:
-    static constexpr int kQuickPerRound = 6;   // look-ahead constructions in one round
+    static constexpr int kQuickPerRound = 20;  // look-ahead constructions in one round
     int m_branches = 1;      // first strips tried on every sheet
     bool m_knapsack = false; // sheets filled by the knapsack of strips
 private:

@@ -1,7 +1,8 @@
 #pragma once
 // Filling one sheet of the best-yield engine as densely as the prices of the
 // part types allow: a knapsack of strips across the sheet, each strip a
-// knapsack of columns along it, each column a stack of equal pieces. Sizes are
+// knapsack of columns along it, each column a stack of pieces of one size
+// along the strip (of one part row or several: the best stack across). Sizes are
 // counted on a grid no finer than the data needs (sizes rounded up, room
 // rounded down, so a plan on the grid always fits the real sheet). The strips
 // found for one set of prices are kept and used again while the demand left
