@@ -1,5 +1,7 @@
 #include "best_engine.h"
 
+#include "best_sheet.h"
+
 #include <algorithm>
 #include <atomic>
 #include <barrier>
@@ -23,19 +25,8 @@ struct Option {
     double a, b;
 };
 
-// A piece laid out in a sheet plan: grown coordinates from the trimmed corner.
-struct Placed {
-    int type;
-    bool turned;
-    double x, y;
-};
-
-struct SheetPlan {
-    std::vector<Placed> placed;
-    double area = 0;      // real area of the pieces
-    double value = 0;     // value of the pieces under the current prices
-    double leftover = 0;  // free rectangle beyond the last strip
-};
+using detail::Placed;
+using detail::SheetPlan;
 
 struct Column {
     int option;
@@ -51,7 +42,8 @@ struct Strip {
 class Builder {
 public:
     Builder(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, const BestSettings& s)
-        : m_parts(parts), m_stock(stock), m_kerf(s.kerf), m_trim(s.trim), m_taken(parts.size(), 0)
+        : m_parts(parts), m_stock(stock), m_kerf(s.kerf), m_trim(s.trim), m_taken(parts.size(), 0),
+          m_filler(parts, stock, s.kerf, s.trim)
     {
     }
 
@@ -71,6 +63,8 @@ public:
             avail[r] = std::max(0, m_stock[r].count);
         std::vector<bool> dead(m_stock.size(), false);
         out = BestLayout{};
+        if (m_knapsack)
+            m_filler.newPrices();
         SheetPlan last;
         while (remaining > 0) {
             if (abandon.load(std::memory_order_relaxed))
@@ -83,7 +77,7 @@ public:
                 }
             if (row < 0)
                 break;
-            SheetPlan plan = fillSheet(m_stock[row], demand, value);
+            SheetPlan plan = fillSheet(row, demand, value);
             if (plan.placed.empty()) {
                 dead[row] = true;   // nothing left fits this size: no copy of it will take a piece
                 continue;
@@ -95,7 +89,7 @@ public:
                         continue;
                     if (area(m_stock[r]) >= area(m_stock[row]) - kEps)
                         continue;
-                    SheetPlan other = fillSheet(m_stock[r], demand, value);
+                    SheetPlan other = fillSheet(int(r), demand, value);
                     if (int(other.placed.size()) == remaining) {
                         plan = std::move(other);
                         row = int(r);
@@ -130,8 +124,11 @@ public:
 private:
     static double area(const BestStock& s) { return s.length * s.width; }
 
-    SheetPlan fillSheet(const BestStock& stock, const std::vector<int>& demand, const std::vector<double>& value)
+    SheetPlan fillSheet(int row, const std::vector<int>& demand, const std::vector<double>& value)
     {
+        if (m_knapsack)
+            return m_filler.fill(row, demand, value);
+        const BestStock& stock = m_stock[row];
         const double lg = stock.length - 2 * m_trim + m_kerf;
         const double wg = stock.width - 2 * m_trim + m_kerf;
         SheetPlan best;
@@ -287,7 +284,9 @@ private:
 
     static constexpr int kHeightsTried = 40;
 public:
+    static constexpr int kQuickPerRound = 20;  // look-ahead constructions in one round
     int m_branches = 1;      // first strips tried on every sheet
+    bool m_knapsack = false; // sheets filled by the knapsack of strips
 private:
 
     const std::vector<BestPart>& m_parts;
@@ -300,6 +299,7 @@ private:
         int stack;
     };
     std::vector<Candidate> m_candidates;
+    detail::SheetFiller m_filler;
 };
 
 } // namespace
@@ -373,6 +373,11 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     };
     std::barrier sync(threads, endOfRound);
 
+    int pieces = 0;
+    for (const BestPart& p : parts)
+        pieces += std::max(0, p.count);
+    const bool fewPieces = pieces <= 1000;
+
     const auto worker = [&](int w) {
         Builder builder(parts, stock, settings);
         std::mt19937_64 rng(settings.seed * 0x9E3779B97F4A7C15ULL + std::uint64_t(w) * 0xBF58476D1CE4E5B9ULL + 1);
@@ -382,6 +387,7 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
         double alpha = 1.0, noise = 0.0;
         std::vector<double> fill;
         std::vector<std::vector<int>> types;
+        BestLayout layout;
         const std::atomic<bool> never{false};
         for (long long it = 0; !finished.load(); ++it) {
             // Every so often the prices start afresh with another exponent,
@@ -391,29 +397,42 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
                 alpha = 0.9 + 0.6 * unit(rng);
                 noise = 0.02 + 0.1 * unit(rng);
             }
-            for (std::size_t t = 0; t < n; ++t) {
-                const double a = std::max(1e-9, parts[t].length * parts[t].width);
-                const double jitter = (it == 0 && w == 0) ? 1.0 : 1.0 + noise * (2 * unit(rng) - 1);
-                value[t] = std::pow(a, alpha) * correction[t] * jitter;
-            }
             // The first round lays strip after strip at once, so that a
-            // complete layout is there early; later rounds look ahead over the
-            // first two strips of every sheet.
+            // complete layout is there early. Later rounds of the first search
+            // fill every sheet by the knapsack of strips. The second search
+            // makes quicker constructions that look ahead over the first two
+            // strips of every sheet in its second round (they end even when a
+            // short budget cuts the knapsack round short) and, on orders of
+            // few pieces, where they often find what the knapsacks miss, every
+            // other round, a few at a time.
             builder.m_branches = it == 0 ? 1 : 3;
-            BestLayout& layout = slot[w];
-            fill.clear();
-            types.clear();
+            builder.m_knapsack = it > 0 && (w == 0 || (fewPieces ? it % 2 == 0 : it != 1));
+            const int constructions = it > 0 && !builder.m_knapsack ? Builder::kQuickPerRound : 1;
             // The first round always completes: the run needs a layout.
             const std::atomic<bool>* abandon = haveBest.load() ? &interrupt : &never;
-            done[w] = builder.build(value, layout, &fill, &types, *abandon) ? 1 : 0;
-            // Price correction: a type laid on a poorly filled sheet is worth
-            // more next time, one left unplaced much more.
-            if (done[w]) {
+            done[w] = 0;
+            for (int k = 0; k < constructions; ++k) {
+                for (std::size_t t = 0; t < n; ++t) {
+                    const double a = std::max(1e-9, parts[t].length * parts[t].width);
+                    const double jitter = (it == 0 && w == 0) ? 1.0 : 1.0 + noise * (2 * unit(rng) - 1);
+                    value[t] = std::pow(a, alpha) * correction[t] * jitter;
+                }
+                fill.clear();
+                types.clear();
+                if (!builder.build(value, layout, &fill, &types, *abandon))
+                    break;
+                if (!done[w] || betterLayout(layout, slot[w]))
+                    slot[w] = layout;
+                done[w] = 1;
+                // Price correction: a type laid on a poorly filled sheet is
+                // worth more next time (by the square of how poorly: the few
+                // types of the last sheets must go earlier), one left unplaced
+                // much more.
                 std::vector<double> sum(n, 0.0);
                 std::vector<int> count(n, 0);
                 for (std::size_t s = 0; s < fill.size(); ++s)
                     for (int t : types[s]) {
-                        sum[t] += 1.0 / std::max(0.05, fill[s]);
+                        sum[t] += std::pow(1.0 / std::max(0.05, fill[s]), 2);
                         ++count[t];
                     }
                 for (std::size_t t = 0; t < n; ++t) {

@@ -2,10 +2,13 @@
 // The best-yield engine (method 4): an anytime search over three-stage
 // guillotine layouts. Each construction fills sheet after sheet with strips
 // (first-stage cuts), every strip with columns across it (second stage) and
-// every column with a stack of equal pieces (third stage, which also trims
-// the waste above the stack). Between constructions the values of the part
-// types are corrected after how well the sheets holding them were filled, so
-// that parts which end up on poor sheets are laid earlier next time. The best
+// every column with a stack of pieces of one size along the strip (third
+// stage, which also trims the waste above the stack). The first construction
+// lays the densest strip after strip, so that a layout is there at once; the
+// later ones fill each sheet by a knapsack of strips, each strip a knapsack of
+// columns (best_sheet.h). Between constructions the values of the part types
+// are corrected after how well the sheets holding them were filled, so that
+// parts which end up on poor sheets are laid earlier next time. The best
 // layout found is kept; the search ends at the time budget or on request.
 //
 // The standard library only: no Qt, no database.

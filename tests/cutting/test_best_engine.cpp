@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace sarnelo;
 using namespace sarnelo::cutting;
 
@@ -122,6 +124,62 @@ TEST(BestEngine, SmallOrdersWithAKnownOptimum)
         const BestLayout l = cutChecked(c.parts, stock, quick());
         EXPECT_EQ(int(l.sheets.size()), c.sheets);
         EXPECT_EQ(l.unplacedTotal, c.unplaced);
+    }
+}
+
+TEST(BestEngine, AColumnStacksPiecesOfSeveralRowsOfOneLength)
+{
+    // The parts fill the 1000 x 800 sheet exactly, and only so: a strip of
+    // 1000 x 300, and a strip 500 high holding the 400 x 500 part beside two
+    // columns of a 300 x 300 part on a 300 x 200 one. Stacks of one row only
+    // would need 900 mm beside the 400 x 500 part, and the full-length part
+    // leaves no cut across the whole sheet.
+    const std::vector<BestPart> parts = {
+        {1000, 300, 1, false, 1}, {400, 500, 1, false, 2}, {300, 300, 2, false, 3}, {300, 200, 2, false, 4}};
+    const std::vector<BestStock> stock = {{1000, 800, 10, 1}};
+    const BestLayout l = cutChecked(parts, stock, quick());
+    EXPECT_EQ(l.unplacedTotal, 0);
+    EXPECT_EQ(l.sheets.size(), 1u);
+}
+
+TEST(BestEngine, TheSearchNeverEndsWorseThanItsFirstLayout)
+{
+    // Orders of many rows of few pieces, where the later rounds (sheets filled
+    // by knapsacks, the last sheet emptied into the others) change the most:
+    // every layout stays valid and none needs more stock than the first.
+    struct Case {
+        const char* what;
+        double sheetLength, sheetWidth, kerf, trim;
+        int rows;
+        double step;   // sizes are whole multiples of it
+    };
+    const std::vector<Case> cases = {
+        {"whole millimetres, kerf and trim", 2800, 2070, 4, 10, 40, 1},
+        {"half millimetres", 1830.5, 1220, 3.5, 5, 25, 0.5},
+        {"hundredths: a coarser grid than the sizes", 3050, 2050, 3.2, 7.5, 30, 0.01},
+        {"small sheet, no kerf", 100, 100, 0, 0, 50, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BestPart> parts;
+        for (int i = 0; i < c.rows; ++i) {
+            const double l = std::round((0.08 + 0.55 * ((i * 37) % 23) / 23.0) * c.sheetLength / c.step) * c.step;
+            const double w = std::round((0.06 + 0.5 * ((i * 53) % 19) / 19.0) * c.sheetWidth / c.step) * c.step;
+            parts.push_back({l, w, 1 + (i * 7) % 4, i % 3 != 0, i + 1});
+        }
+        const std::vector<BestStock> stock = {{c.sheetLength, c.sheetWidth, 500, 1}};
+        for (std::uint64_t seed : {1u, 7u}) {
+            BestSettings s = quick(c.kerf, c.trim);
+            s.timeLimit = 0;
+            s.seed = seed;
+            s.maxIterations = 1;
+            const BestLayout first = cutChecked(parts, stock, s);
+            s.maxIterations = 5;
+            const BestLayout later = cutChecked(parts, stock, s);
+            EXPECT_EQ(later.unplacedTotal, 0);
+            EXPECT_LE(later.stockArea, first.stockArea);
+            EXPECT_FALSE(betterLayout(first, later));
+        }
     }
 }
 

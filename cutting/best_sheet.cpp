@@ -1,0 +1,461 @@
+#include "best_sheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sarnelo::cutting::detail {
+
+namespace {
+
+constexpr double kEps = 1e-7;
+// The finest the grid gets: more cells make every knapsack slower and gain
+// nothing a saw can cut.
+constexpr double kMostCells = 12000;
+// Cells along a strip times the ways of laying parts: what one strip's
+// knapsack may cost. Orders of many small part rows get a coarser grid.
+constexpr double kMostWork = 600000;
+// Strip heights tried on one sheet at most.
+constexpr std::size_t kMostHeights = 80;
+
+bool multipleOf(double v, double g)
+{
+    const double q = v / g;
+    return std::abs(q - std::round(q)) < 1e-6;
+}
+
+// The coarsest step that all the sizes are whole multiples of, from 1 mm down
+// to 0.01 mm; coarser again when the sheet would need too many cells.
+double chooseGrid(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, double kerf, double trim)
+{
+    std::vector<double> sizes = {kerf, trim};
+    double largest = 0;
+    for (const BestStock& s : stock) {
+        sizes.push_back(s.length);
+        sizes.push_back(s.width);
+        largest = std::max({largest, s.length, s.width});
+    }
+    for (const BestPart& p : parts) {
+        sizes.push_back(p.length);
+        sizes.push_back(p.width);
+    }
+    double grid = 0.01;
+    for (double g : {1.0, 0.5, 0.25, 0.1, 0.05, 0.01}) {
+        if (std::all_of(sizes.begin(), sizes.end(), [&](double v) { return multipleOf(v, g); })) {
+            grid = g;
+            break;
+        }
+    }
+    if (largest / grid > kMostCells)
+        grid = largest / kMostCells;
+    return grid;
+}
+
+} // namespace
+
+SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, double kerf,
+                         double trim)
+    : m_parts(parts), m_kerf(kerf), m_trim(trim)
+{
+    m_grid = chooseGrid(parts, stock, kerf, trim);
+    const auto up = [&](double v) { return int(std::ceil(v / m_grid - 1e-9)); };
+    const auto down = [&](double v) { return int(std::floor(v / m_grid + 1e-9)); };
+    for (const BestStock& s : stock) {
+        const double lg = s.length - 2 * trim + kerf;
+        const double wg = s.width - 2 * trim + kerf;
+        for (int frame = 0; frame < 2; ++frame) {
+            Frame f;
+            f.along = frame == 0 ? lg : wg;
+            f.across = frame == 0 ? wg : lg;
+            f.galong = std::max(0, down(f.along));
+            f.gacross = std::max(0, down(f.across));
+            for (std::size_t t = 0; t < parts.size() && lg > kEps && wg > kEps; ++t) {
+                const BestPart& p = parts[t];
+                if (p.length <= 0 || p.width <= 0)
+                    continue;
+                for (int turned = 0; turned < 2; ++turned) {
+                    if (turned && (!p.mayTurn || std::abs(p.length - p.width) < kEps))
+                        continue;
+                    const double xs = (turned ? p.width : p.length) + kerf;
+                    const double ys = (turned ? p.length : p.width) + kerf;
+                    Option o{int(t), turned == 1, frame == 0 ? xs : ys, frame == 0 ? ys : xs, 0, 0};
+                    o.ga = up(o.a);
+                    o.gb = up(o.b);
+                    if (o.ga <= f.galong && o.gb <= f.gacross && o.a <= f.along + kEps && o.b <= f.across + kEps)
+                        f.options.push_back(o);
+                }
+            }
+            for (const Option& o : f.options)
+                f.heights.push_back(o.gb);
+            std::sort(f.heights.begin(), f.heights.end());
+            f.heights.erase(std::unique(f.heights.begin(), f.heights.end()), f.heights.end());
+            f.strips.resize(f.heights.size());
+            indexHeights(f);
+            m_frames.push_back(std::move(f));
+        }
+    }
+    // Too many cells for the ways of laying parts: a coarser grid, and the
+    // sizes on it again.
+    double work = 0;
+    for (const Frame& f : m_frames)
+        work = std::max(work, double(f.galong) * double(f.options.size()));
+    if (work > kMostWork) {
+        m_grid *= work / kMostWork;
+        for (Frame& f : m_frames) {
+            f.galong = std::max(0, down(f.along));
+            f.gacross = std::max(0, down(f.across));
+            std::vector<Option> kept;
+            for (Option o : f.options) {
+                o.ga = up(o.a);
+                o.gb = up(o.b);
+                if (o.ga <= f.galong && o.gb <= f.gacross)
+                    kept.push_back(o);
+            }
+            f.options = std::move(kept);
+            f.heights.clear();
+            for (const Option& o : f.options)
+                f.heights.push_back(o.gb);
+            std::sort(f.heights.begin(), f.heights.end());
+            f.heights.erase(std::unique(f.heights.begin(), f.heights.end()), f.heights.end());
+            f.strips.assign(f.heights.size(), Strip{});
+            indexHeights(f);
+        }
+    }
+}
+
+void SheetFiller::indexHeights(Frame& f)
+{
+    for (Option& o : f.options)
+        o.height = int(std::lower_bound(f.heights.begin(), f.heights.end(), o.gb) - f.heights.begin());
+    f.areaAt.assign(f.heights.size(), 0.0);
+    f.classes.clear();
+    for (std::size_t i = 0; i < f.options.size(); ++i) {
+        auto same = std::find_if(f.classes.begin(), f.classes.end(), [&](const std::vector<int>& c) {
+            return std::abs(f.options[c[0]].a - f.options[i].a) < kEps;
+        });
+        if (same == f.classes.end())
+            f.classes.push_back({int(i)});
+        else
+            same->push_back(int(i));
+    }
+}
+
+void SheetFiller::newPrices()
+{
+    ++m_pricesVersion;   // starts at 1: a strip never found has prices 0
+}
+
+SheetPlan SheetFiller::fill(int row, const std::vector<int>& rem, const std::vector<double>& value)
+{
+    SheetPlan best;
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame& f = m_frames[std::size_t(row) * 2 + frame];
+        if (f.options.empty())
+            continue;
+        SheetPlan plan = fillFrame(frame, f, rem, value);
+        if (plan.value > best.value + 1e-9 ||
+            (std::abs(plan.value - best.value) <= 1e-9 && plan.leftover > best.leftover + kEps))
+            best = std::move(plan);
+    }
+    return best;
+}
+
+// Strip after strip: the knapsack of the strips known for the demand left
+// chooses a set; its strips are laid while the demand still holds them all,
+// then the strips are brought up to date and the rest of the sheet chosen
+// again.
+SheetPlan SheetFiller::fillFrame(int frameIndex, Frame& f, std::vector<int> rem, const std::vector<double>& value)
+{
+    SheetPlan plan;
+    double pos = 0;
+    int gpos = 0;
+    std::vector<Candidate>& cand = m_candidates;
+    std::vector<int> chosen;
+    std::vector<int> need(m_parts.size(), 0);
+    while (true) {
+        const int room = f.gacross - gpos;
+        cand.clear();
+        // Strips as high as a part (one laid already too: a stack of lower
+        // ones may fill that height); when there are too many, those of the
+        // heights with the most area still to lay.
+        std::fill(f.areaAt.begin(), f.areaAt.end(), 0.0);
+        for (const Option& o : f.options)
+            if (rem[o.type] > 0 && o.gb <= room)
+                f.areaAt[o.height] += rem[o.type] * o.a * o.b;
+        m_heights.clear();
+        for (std::size_t h = 0; h < f.heights.size() && f.heights[h] <= room; ++h)
+            m_heights.push_back(int(h));
+        if (m_heights.size() > kMostHeights) {
+            std::stable_sort(m_heights.begin(), m_heights.end(),
+                             [&](int x, int y) { return f.areaAt[x] > f.areaAt[y]; });
+            m_heights.resize(kMostHeights);
+        }
+        for (int h : m_heights) {
+            const Strip& s = strip(f, h, rem, value);
+            if (!s.columns.empty() && s.value > 0)
+                cand.push_back({int(h), std::max(1, s.gridHeight), s.value});
+        }
+        if (cand.empty())
+            break;
+        // Lowest first; a strip no more valuable than a lower one is never needed.
+        std::stable_sort(cand.begin(), cand.end(),
+                         [](const Candidate& x, const Candidate& y) { return x.gridHeight < y.gridHeight; });
+        double most = 0;
+        std::size_t kept = 0;
+        for (const Candidate& k : cand)
+            if (k.value > most + 1e-9) {
+                cand[kept++] = k;
+                most = k.value;
+            }
+        cand.resize(kept);
+        if (room != f.lastRoom || cand != f.lastCandidates) {
+            f.lastRoom = room;
+            f.lastCandidates = cand;
+            f.sheetBest.assign(std::size_t(room) + 1, 0.0);
+            f.sheetChoice.assign(std::size_t(room) + 1, -1);
+            double* const best = f.sheetBest.data();
+            int* const choice = f.sheetChoice.data();
+            for (int c = 1; c <= room; ++c) {
+                double b = best[c - 1];
+                int ch = -1;
+                for (std::size_t j = 0; j < cand.size(); ++j) {
+                    const Candidate& k = cand[j];
+                    if (k.gridHeight > c)
+                        break;
+                    if (best[c - k.gridHeight] + k.value > b + 1e-9) {
+                        b = best[c - k.gridHeight] + k.value;
+                        ch = int(j);
+                    }
+                }
+                best[c] = b;
+                choice[c] = ch;
+            }
+        }
+        const std::vector<int>& choice = f.sheetChoice;
+        chosen.clear();
+        for (int c = room; c > 0;) {
+            if (choice[c] < 0) {
+                --c;
+                continue;
+            }
+            chosen.push_back(choice[c]);
+            c -= cand[choice[c]].gridHeight;
+        }
+        if (chosen.empty())
+            break;
+        // The densest strips first, so that a strip cut short by the demand
+        // is one of the poorer ones.
+        std::stable_sort(chosen.begin(), chosen.end(), [&](int x, int y) {
+            return cand[x].value / cand[x].gridHeight > cand[y].value / cand[y].gridHeight + 1e-12;
+        });
+        bool first = true;
+        for (int j : chosen) {
+            const Strip& s = f.strips[cand[j].h];
+            if (!first) {
+                // Laid only when the demand left still holds every piece of it.
+                std::fill(need.begin(), need.end(), 0);
+                bool holds = true;
+                for (const Column& c : s.columns)
+                    for (const Segment& g : c.stack) {
+                        const int t = f.options[g.option].type;
+                        need[t] += g.n;
+                        holds = holds && need[t] <= rem[t];
+                    }
+                if (!holds)
+                    break;
+            }
+            first = false;
+            double offset = 0, height = 0;
+            int gheight = 0;
+            for (const Column& c : s.columns) {
+                double up = 0;
+                int gup = 0;
+                double along = 0;
+                for (const Segment& g : c.stack) {
+                    const Option& o = f.options[g.option];
+                    const int n = std::min(g.n, rem[o.type]);
+                    if (n <= 0)
+                        continue;
+                    for (int k = 0; k < n; ++k) {
+                        const double pa = offset, pb = pos + up + k * o.b;
+                        plan.placed.push_back(
+                            {o.type, o.turned, frameIndex == 0 ? pa : pb, frameIndex == 0 ? pb : pa});
+                    }
+                    plan.area += n * m_parts[o.type].length * m_parts[o.type].width;
+                    plan.value += n * value[o.type];
+                    rem[o.type] -= n;
+                    up += n * o.b;
+                    gup += n * o.gb;
+                    along = o.a;
+                }
+                offset += along;
+                height = std::max(height, up);
+                gheight = std::max(gheight, gup);
+            }
+            pos += height;
+            gpos += gheight;
+        }
+    }
+    plan.leftover = std::max(0.0, f.along - m_kerf) * std::max(0.0, f.across - m_kerf - pos);
+    return plan;
+}
+
+// The strip of the given height for the demand left. A strip stays the best
+// one while the demand still holds its pieces and has grown only for types
+// whose demand did not bound it (the pieces a column takes and the columns
+// that fill the strip): then no other strip became possible. So a strip is
+// found again only when the demand has really changed it, or the prices.
+const SheetFiller::Strip& SheetFiller::strip(Frame& f, int h, const std::vector<int>& rem,
+                                             const std::vector<double>& value)
+{
+    Strip& s = f.strips[h];
+    bool valid = s.prices == m_pricesVersion && s.demand.size() == rem.size();
+    for (std::size_t t = 0; valid && t < rem.size(); ++t)
+        valid = s.uses[t] <= rem[t] && (rem[t] <= s.demand[t] || !s.limited[t]);
+    if (!valid) {
+        solveStrip(f, f.heights[h], rem, value, s);
+        s.prices = m_pricesVersion;
+        s.demand = rem;
+        s.uses.assign(rem.size(), 0);
+        for (const Column& c : s.columns)
+            for (const Segment& g : c.stack)
+                s.uses[f.options[g.option].type] += g.n;
+    }
+    return s;
+}
+
+// A knapsack along the strip whose items are columns. For every size along
+// the strip the best column (a knapsack across the strip of the options of
+// that size, as many pieces of each as the demand holds) is found, taken as
+// often as the demand repeats it, then the best column of what is left, a
+// few times over. Laid with the heights of the columns rounded up to the grid,
+// a strip never needs more room than the grid gave it.
+void SheetFiller::solveStrip(const Frame& f, int height, const std::vector<int>& rem,
+                             const std::vector<double>& value, Strip& out)
+{
+    constexpr int kPatternsPerSize = 4;
+    m_items.clear();
+    m_patterns.clear();
+    out.limited.assign(rem.size(), 0);
+    m_left.assign(rem.begin(), rem.end());
+    for (const std::vector<int>& cls : f.classes) {
+        const int ga = f.options[cls[0]].ga;
+        const int most = f.galong / ga;
+        if (most <= 0)
+            continue;
+        for (int o : cls) {
+            const Option& op = f.options[o];
+            if (op.gb <= height && (rem[op.type] < most * (height / op.gb) || value[op.type] <= 0))
+                out.limited[op.type] = 1;
+        }
+        int columns = 0;
+        for (int p = 0; p < kPatternsPerSize && columns < most; ++p) {
+            // The best column of what is left: a bounded knapsack across.
+            m_stackItems.clear();
+            for (int o : cls) {
+                const Option& op = f.options[o];
+                const int r = m_left[op.type];
+                if (r <= 0 || op.gb > height || value[op.type] <= 0)
+                    continue;
+                for (int m = 1, left = std::min(r, height / op.gb); left > 0; m *= 2) {
+                    const int k = std::min(m, left);
+                    m_stackItems.push_back({o, k, k * op.gb, k * value[op.type]});
+                    left -= k;
+                }
+            }
+            if (m_stackItems.empty())
+                break;
+            const std::size_t stride = std::size_t(height) + 1;
+            m_stackBest.assign(stride, 0.0);
+            m_stackTake.assign(m_stackItems.size() * stride, 0);
+            double* const best = m_stackBest.data();
+            for (std::size_t k = 0; k < m_stackItems.size(); ++k) {
+                const StackItem it = m_stackItems[k];
+                std::uint8_t* const take = &m_stackTake[k * stride];
+                for (int c = height; c >= it.height; --c) {
+                    const double with = best[c - it.height] + it.value;
+                    if (with > best[c] + 1e-9) {
+                        best[c] = with;
+                        take[c] = 1;
+                    }
+                }
+            }
+            Pattern pattern;
+            int c = height;
+            for (int k = int(m_stackItems.size()) - 1; k >= 0; --k) {
+                const StackItem& it = m_stackItems[k];
+                if (!m_stackTake[std::size_t(k) * stride + c])
+                    continue;
+                auto seg = std::find_if(pattern.column.stack.begin(), pattern.column.stack.end(),
+                                        [&](const Segment& g) { return g.option == it.option; });
+                if (seg == pattern.column.stack.end())
+                    pattern.column.stack.push_back({it.option, it.count});
+                else
+                    seg->n += it.count;
+                pattern.value += it.value;
+                c -= it.height;
+            }
+            if (pattern.column.stack.empty() || pattern.value <= 0)
+                break;
+            // As often as the demand left repeats it, up to a full strip.
+            int repeat = most - columns;
+            for (const Segment& g : pattern.column.stack)
+                repeat = std::min(repeat, m_left[f.options[g.option].type] / g.n);
+            repeat = std::max(repeat, 1);
+            for (const Segment& g : pattern.column.stack)
+                m_left[f.options[g.option].type] -= std::min(m_left[f.options[g.option].type], repeat * g.n);
+            const int index = int(m_patterns.size());
+            m_patterns.push_back(std::move(pattern));
+            for (int m = 1, left = repeat; left > 0; m *= 2) {
+                const int k = std::min(m, left);
+                m_items.push_back({index, k, k * ga, k * m_patterns[index].value});
+                left -= k;
+            }
+            columns += repeat;
+        }
+    }
+    out.columns.clear();
+    out.value = 0;
+    out.gridHeight = 0;
+    const int cap = f.galong;
+    const std::size_t stride = std::size_t(cap) + 1;
+    m_best.assign(stride, 0.0);
+    m_take.assign(m_items.size() * stride, 0);
+    double* const best = m_best.data();
+    for (std::size_t k = 0; k < m_items.size(); ++k) {
+        const Item it = m_items[k];
+        std::uint8_t* const take = &m_take[k * stride];
+        const int w = it.width;
+        const double v = it.value;
+        for (int c = cap; c >= w; --c) {
+            const double with = best[c - w] + v;
+            if (with > best[c] + 1e-9) {
+                best[c] = with;
+                take[c] = 1;
+            }
+        }
+    }
+    int c = cap;
+    while (c > 0 && m_best[c - 1] >= m_best[c] - 1e-12)
+        --c;
+    std::vector<int> taken;
+    for (int k = int(m_items.size()) - 1; k >= 0 && c > 0; --k) {
+        const Item& it = m_items[k];
+        if (!m_take[std::size_t(k) * stride + c])
+            continue;
+        for (int j = 0; j < it.copies; ++j)
+            taken.push_back(it.pattern);
+        out.value += it.value;
+        c -= it.width;
+    }
+    // Columns of one size side by side, the patterns in the order found.
+    std::sort(taken.begin(), taken.end());
+    for (int p : taken) {
+        out.columns.push_back(m_patterns[p].column);
+        int g = 0;
+        for (const Segment& s : m_patterns[p].column.stack)
+            g += s.n * f.options[s.option].gb;
+        out.gridHeight = std::max(out.gridHeight, g);
+    }
+}
+
+} // namespace sarnelo::cutting::detail

@@ -1,0 +1,133 @@
+#pragma once
+// Filling one sheet of the best-yield engine as densely as the prices of the
+// part types allow: a knapsack of strips across the sheet, each strip a
+// knapsack of columns along it, each column a stack of pieces of one size
+// along the strip (of one part row or several: the best stack across). Sizes are
+// counted on a grid no finer than the data needs (sizes rounded up, room
+// rounded down, so a plan on the grid always fits the real sheet). The strips
+// found for one set of prices are kept and used again while the demand left
+// cannot change them, which makes the many sheets of a large order cheap.
+//
+// The standard library only; used by best_engine.cpp.
+
+#include "best_engine.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sarnelo::cutting::detail {
+
+// A piece laid out in a sheet plan: grown coordinates from the trimmed corner.
+struct Placed {
+    int type;
+    bool turned;
+    double x, y;
+};
+
+struct SheetPlan {
+    std::vector<Placed> placed;
+    double area = 0;      // real area of the pieces
+    double value = 0;     // value of the pieces under the current prices
+    double leftover = 0;  // free rectangle beyond the last strip
+};
+
+class SheetFiller {
+public:
+    SheetFiller(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, double kerf, double trim);
+
+    // New prices: the strips kept so far are worth nothing any more.
+    void newPrices();
+    // The densest plan for one sheet of the stock row under the prices, never
+    // more pieces of a type than `rem` holds.
+    SheetPlan fill(int row, const std::vector<int>& rem, const std::vector<double>& value);
+
+    double grid() const { return m_grid; }
+
+private:
+    struct Option {
+        int type;
+        bool turned;
+        double a, b;   // grown real sizes: along the strip, across it
+        int ga, gb;    // the same on the grid, rounded up
+        int height = 0; // index of gb among the frame's heights
+    };
+    struct Segment {
+        int option;
+        int n;   // pieces of the option stacked one on another
+    };
+    // A column: pieces of the same size along the strip stacked across it.
+    struct Column {
+        std::vector<Segment> stack;
+    };
+    struct Strip {
+        std::vector<Column> columns;
+        double value = 0;
+        int gridHeight = 0;
+        std::uint64_t prices = 0;        // the prices it was found for
+        std::vector<int> demand;         // the demand left it was found for
+        std::vector<int> uses;           // pieces of each type in it
+        std::vector<char> limited;       // per type: did its demand bound the strip
+    };
+    struct Candidate {
+        int h;           // index of the height
+        int gridHeight;  // grid height of the strip found for it
+        double value;
+        bool operator==(const Candidate&) const = default;
+    };
+    struct Frame {
+        double along = 0, across = 0;   // grown real room
+        int galong = 0, gacross = 0;    // room on the grid, rounded down
+        std::vector<Option> options;
+        std::vector<std::vector<int>> classes;  // options of one real size along the strip
+        std::vector<int> heights;       // distinct grid heights of the options, ascending
+        std::vector<Strip> strips;      // per height: the last strip found
+        std::vector<double> areaAt;     // per height: area still to lay (scratch)
+        // The last knapsack of strips: the same strips and room give the same choice.
+        std::vector<Candidate> lastCandidates;
+        int lastRoom = -1;
+        std::vector<double> sheetBest;
+        std::vector<int> sheetChoice;
+    };
+
+    static void indexHeights(Frame& f);
+    SheetPlan fillFrame(int frameIndex, Frame& f, std::vector<int> rem, const std::vector<double>& value);
+    const Strip& strip(Frame& f, int h, const std::vector<int>& rem, const std::vector<double>& value);
+    void solveStrip(const Frame& f, int height, const std::vector<int>& rem, const std::vector<double>& value,
+                    Strip& out);
+
+    const std::vector<BestPart>& m_parts;
+    double m_kerf, m_trim;
+    double m_grid = 1;
+    std::vector<Frame> m_frames;   // two per stock row
+    std::uint64_t m_pricesVersion = 0;
+
+    // Scratch of the knapsacks.
+    struct Item {
+        int pattern;    // index into m_patterns
+        int copies;     // columns per take
+        int width;
+        double value;
+    };
+    struct Pattern {
+        Column column;
+        double value = 0;
+    };
+    std::vector<Item> m_items;
+    std::vector<Pattern> m_patterns;
+    std::vector<double> m_best;
+    std::vector<std::uint8_t> m_take;
+    std::vector<int> m_left;
+    struct StackItem {
+        int option;
+        int count;
+        int height;
+        double value;
+    };
+    std::vector<StackItem> m_stackItems;
+    std::vector<double> m_stackBest;
+    std::vector<std::uint8_t> m_stackTake;
+    std::vector<Candidate> m_candidates;
+    std::vector<int> m_heights;
+};
+
+} // namespace sarnelo::cutting::detail
