@@ -35,6 +35,7 @@ private:
 };
 
 class RecordSet;
+enum class SqlDialect;
 
 class Database {
 public:
@@ -46,10 +47,19 @@ public:
     static Database open(const QString& filePath, const QString& connectionName);
     // Creates (or opens) the file; used only by the creation script.
     static Database openOrCreate(const QString& filePath, const QString& connectionName);
+    // Connects to a database of a PostgreSQL server named by a connection
+    // text "postgresql://user@host:port/dbname". The password is not part of
+    // it: the server's client library reads PGPASSWORD or ~/.pgpass itself.
+    static Database openServer(const QString& connectionText, const QString& connectionName);
+    // True for a connection text of a server database (not a folder or file).
+    static bool isServerText(const QString& location);
+
+    SqlDialect dialect() const;
+    bool isServer() const;
 
     bool isOpen() const;
     QString connectionName() const;
-    QString filePath() const;
+    QString filePath() const;          // the file, or the connection text of a server
     QSqlDatabase handle() const;
     void close();
 
@@ -67,7 +77,7 @@ public:
     bool inTransaction() const;
 
     // How long a statement waits for another connection's write lock before
-    // it fails with "database is locked".
+    // it fails with "database is locked" (on a server: a lock wait time-out).
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     void setBusyTimeout(int milliseconds) const;
     int busyTimeout() const;
@@ -167,12 +177,17 @@ public:
     // Reopens the selection and returns to the row with the same key.
     void refresh();
 
+    // The message of a post that found the row changed (or deleted) by
+    // another connection since it was read.
+    static QString conflictMessage();
+
 private:
     friend class Database;
     int col(const QString& column) const;                 // throws when unknown
     const QVector<QVariant>& currentRow() const;
     void load();
     void requireTable(const char* operation) const;
+    void postEdit(const QString& table, const QStringList& names, QVariantList values);
 
     Database m_db;
     QString m_sql;

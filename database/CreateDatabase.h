@@ -13,10 +13,12 @@ namespace sarnelo {
 
 class Database;
 
-// Creates DBSARNELO.sqlite in dbDir (the folder is made when missing).
-// Throws DbError when a database file is already there: an existing
-// workshop database is never overwritten.
-void createDatabase(const QString& dbDir);
+// Creates DBSARNELO.sqlite in dbDir (the folder is made when missing), or,
+// for a connection text, the tables in that server database (the database
+// is made when the server has none of that name). Throws DbError when a
+// database file is already there or the server database holds tables: an
+// existing workshop database is never overwritten.
+void createDatabase(const QString& location);
 
 // The statements alone, on an open empty database (tests use it in memory).
 void createSchema(const Database& db);
