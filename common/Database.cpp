@@ -271,6 +271,42 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) const
     return {};
 }
 
+void Database::forEachRow(const QString& sql, const QVariantList& params,
+                          const std::function<void(const QVariantList&)>& row) const
+{
+    QSqlQuery q = prepare(handle(), sql, params);
+    const int n = q.record().count();
+    QVariantList values;
+    while (q.next()) {
+        values.clear();
+        for (int c = 0; c < n; ++c)
+            values << q.value(c);
+        row(values);
+    }
+}
+
+bool Database::hasTable(const QString& name) const
+{
+    if (isServer())
+        return scalar(QStringLiteral("select count(*) from information_schema.tables "
+                                     "where table_schema = current_schema() and table_name = ?"),
+                      {name.toLower()}).toInt() > 0;
+    return scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? collate nocase"),
+                  {name}).toInt() > 0;
+}
+
+void Database::keysWritten(const QString& table) const
+{
+    const TableDef* t = schema::table(table);
+    if (!isServer() || !t || t->key.isEmpty())
+        return;
+    const QString name = t->name.toLower();
+    const QString key = t->key.toLower();
+    // setval with false: the next key is the value itself.
+    scalar(QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%2), 0) + 1, false) from %1")
+               .arg(name, key));
+}
+
 void Database::begin() const
 {
     if (!m_state)
@@ -360,6 +396,10 @@ void Transaction::commit()
 // ---------------------------------------------------------------- RowWriter
 
 struct RowWriter::Impl {
+    Database db;
+    QString table;
+    bool keyGiven = false;
+    bool written = false;
     QSqlQuery query;
     bool returning = false;
     QVector<const ColumnDef*> defs;
@@ -379,9 +419,13 @@ RowWriter::RowWriter(const Database& db, const QString& table, const QStringList
             throw DbError(QStringLiteral("Поле \"%1\" не найдено").arg(c));
         d->defs << def;
         d->columns << def->name;
+        if (def->type == ColumnType::AutoInc)
+            d->keyGiven = true;
         names << quotedName(db, def->name);
         marks << QStringLiteral("?");
     }
+    d->db = db;
+    d->table = t->name;
     d->sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedName(db, t->name), names.join(','), marks.join(','));
     // The server tells the new key only when asked for it.
     d->returning = db.isServer();
@@ -392,7 +436,17 @@ RowWriter::RowWriter(const Database& db, const QString& table, const QStringList
         throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(d->query.lastError().text(), d->sql));
 }
 
-RowWriter::~RowWriter() = default;
+RowWriter::~RowWriter()
+{
+    if (!d->keyGiven || !d->written)
+        return;
+    d->query.finish();
+    try {
+        d->db.keysWritten(d->table);
+    } catch (const DbError&) {
+        // The transaction failed already; its rows and keys go with it.
+    }
+}
 
 int RowWriter::columnIndex(const QString& column) const
 {
@@ -409,6 +463,7 @@ qint64 RowWriter::insert(const QVariantList& values)
         d->query.bindValue(i, storage::toStored(*d->defs[i], values[i]));
     if (!d->query.exec())
         throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(d->query.lastError().text(), d->sql));
+    d->written = true;
     if (d->returning) {
         const qint64 key = d->query.next() ? d->query.value(0).toLongLong() : 0;
         d->query.finish();
@@ -763,7 +818,7 @@ void RecordSet::postEdit(const QString& table, const QStringList& names, QVarian
         } else {
             m_rows[m_pos] = fresh;
         }
-        throw DbError(conflictMessage());
+        throw RowConflict(conflictMessage());
     }
     if (!names.isEmpty()) {
         QStringList sets;

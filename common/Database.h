@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +33,13 @@ public:
     QString message() const { return m_message; }
 private:
     QString m_message;
+};
+
+// A post refused because another connection changed or deleted the row
+// since it was read; the selection holds the row as it is now.
+class RowConflict : public DbError {
+public:
+    using DbError::DbError;
 };
 
 class RecordSet;
@@ -69,6 +77,15 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
     // Opens a live result set on the selection.
     RecordSet select(const QString& sql, const QVariantList& params = {}) const;
+    // Walks the rows of a selection one at a time without keeping them (for
+    // copying whole tables); the values as the database gives them.
+    void forEachRow(const QString& sql, const QVariantList& params,
+                    const std::function<void(const QVariantList&)>& row) const;
+    // True when the database has a table of that name (any case).
+    bool hasTable(const QString& name) const;
+    // After rows were written with their keys given: the next key a new row
+    // gets lies past the largest key of the table (SQLite does so itself).
+    void keysWritten(const QString& table) const;
 
     // Transactions nest: only the outermost begin/commit reaches the file.
     void begin() const;
@@ -111,7 +128,9 @@ public:
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
 
-    // Values in the order of the columns; returns the new row's key.
+    // Values in the order of the columns; returns the new row's key. When the
+    // key column is among the columns, the table's next key is moved past
+    // the written keys when the writer is done.
     qint64 insert(const QVariantList& values);
     int columnIndex(const QString& column) const;   // -1 when not among the columns
 

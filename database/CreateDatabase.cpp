@@ -180,7 +180,7 @@ void ensureIndexes(const Database& db)
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(name, on));
 }
 
-void createSchema(const Database& db)
+void createTables(const Database& db)
 {
     Transaction t(db);
     if (db.isServer()) {
@@ -192,6 +192,15 @@ void createSchema(const Database& db)
     }
     for (const TableDef& table : schema::tables())
         db.exec(schema::createStatement(table, db.dialect()));
+    for (const auto& [name, on] : secondaryIndexes())
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(name, on));
+    t.commit();
+}
+
+void createSchema(const Database& db)
+{
+    Transaction t(db);
+    createTables(db);
     ensureIndexes(db);
 
     RecordSet cnf = db.select(QStringLiteral("select * from RCNF"));
@@ -229,6 +238,20 @@ Database openOrMakeServerDatabase(const QString& location, const QString& connec
 }
 
 } // namespace
+
+Database openCopyTarget(const QString& location, const QString& connection, bool* madeFile)
+{
+    *madeFile = false;
+    if (isServerLocation(location))
+        return openOrMakeServerDatabase(location, connection);
+    const QString path = databasePath(location);
+    if (QFileInfo::exists(path))
+        return Database::open(path, connection);
+    if (!location.isEmpty() && !QDir().mkpath(location))
+        throw DbError(QStringLiteral("Не удалось создать каталог %1").arg(location));
+    *madeFile = true;
+    return Database::openOrCreate(path, connection);
+}
 
 void createDatabase(const QString& location)
 {

@@ -22,6 +22,13 @@ void createDatabase(const QString& location);
 
 // The statements alone, on an open empty database (tests use it in memory).
 void createSchema(const Database& db);
+// The tables and indexes without any row (a copy of another database fills them).
+void createTables(const Database& db);
+
+// Opens LOCATION to receive a copy of another database: a folder without the
+// database file gets a new empty file (*madeFile tells), a server the named
+// database when it has none. The tables are not made here.
+Database openCopyTarget(const QString& location, const QString& connection, bool* madeFile);
 
 // The secondary indexes (name, "TABLE (COLUMNS)") of the program's queries.
 const QVector<std::pair<QString, QString>>& secondaryIndexes();
