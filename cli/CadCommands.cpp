@@ -16,7 +16,7 @@ namespace {
 
 Database openDatabase(const QString& dir)
 {
-    return connectDatabase(files::withSeparator(dir), QStringLiteral("sarnelo-cli"));
+    return connectDatabase(normalizedLocation(dir), QStringLiteral("sarnelo-cli"));
 }
 
 // Answers the replacement question as the option says and prints what the

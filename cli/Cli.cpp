@@ -1,5 +1,6 @@
 #include "Cli.h"
 #include "CadCommands.h"
+#include "DbCommands.h"
 #include "ExchangeCommands.h"
 #include "ImportCommands.h"
 #include "LibraryCommands.h"
@@ -36,7 +37,8 @@ namespace {
 
 const char* kUsage =
     "Использование: sarnelo-cli КОМАНДА ...\n"
-    "  init-db DIR [--demo]                 новая база данных в каталоге DIR\n"
+    "  init-db DIR [--demo]                 новая база данных в каталоге DIR (или на сервере: postgresql://...)\n"
+    "  copy-db FROM TO                      скопировать базу данных (каталог или postgresql://...) в пустую\n"
     "  set DIR COLUMN=VALUE ...             записать поля строки настроек\n"
     "  import-csv DIR parts|stock FILE [--encoding utf-8|cp1251|cp866]\n"
     "                                       добавить детали или материалы из CSV (по умолчанию UTF-8)\n"
@@ -402,6 +404,7 @@ const QVector<std::pair<QString, Command>>& commands()
         {QStringLiteral("import"), cmdImport},
         {QStringLiteral("library"), libraryCommand},
         {QStringLiteral("migrate-mdb"), migrateMdbCommand},
+        {QStringLiteral("copy-db"), cmdCopyDb},
     };
     return table;
 }

@@ -7,7 +7,7 @@ namespace sarnelo::cli {
 
 QString dirArg(const QString& dir)
 {
-    return files::withSeparator(dir);
+    return normalizedLocation(dir);
 }
 
 Database openDb(const QString& dir)

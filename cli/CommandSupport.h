@@ -23,7 +23,8 @@ struct Context {
     QTextStream& err;
 };
 
-// A database folder as given on the command line, with its separator.
+// A database folder as given on the command line, with its separator; a
+// connection text of a server database as it is.
 QString dirArg(const QString& dir);
 // Opens the database of a folder.
 Database openDb(const QString& dir);

@@ -79,7 +79,7 @@ int printMaps(const QStringList& args, QTextStream& out)
     const Options o = parse(args);
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw DbError(QStringLiteral("print-maps: страницы рисуются только в программе с графикой"));
-    Database db = connectDatabase(files::withSeparator(o.dir), QStringLiteral("sarnelo-cli-print"));
+    Database db = connectDatabase(normalizedLocation(o.dir), QStringLiteral("sarnelo-cli-print"));
     const Printout printout = printoutOf(o.style, db);
 
     // The variant by name: a current one before an archived one of the same name.

@@ -59,5 +59,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${SARNELO_PROGRAM_DIR})
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, qt6-translations-l10n")
+  # The driver of a workshop database on a PostgreSQL server.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 endif()
 include(CPack)

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,6 +23,8 @@ DbError::DbError(const QString& message)
 struct Database::State {
     QString connection;
     QString path;
+    SqlDialect dialect = SqlDialect::SQLite;
+    int busyTimeoutMs = Database::kDefaultBusyTimeoutMs;
     int depth = 0;
     ~State()
     {
@@ -37,19 +41,101 @@ struct Database::State {
 
 namespace {
 
-const QString kRowId = QStringLiteral("__rowid");
+const QString kRowId = QString::fromLatin1(schema::kRowIdColumn);
+
+const QString kServerPrefix = QStringLiteral("postgresql://");
+
+// The one lock every writing transaction of a server database takes first:
+// writers follow one another as they do on the SQLite file, so that a read
+// followed by a write inside a transaction never works on rows another
+// writer changes meanwhile. Advisory locks belong to their database.
+constexpr qint64 kWriteLockKey = 0x5341524E454C4FLL;
+
+bool isServer(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
+// The program writes its statements once, in the SQL both databases know;
+// what differs is adapted here. On the server, quoted names are folded to
+// lower case as unquoted ones are (the tables were created unquoted), and
+// SQLite's row id of tables without a key is the hidden column "__rowid".
+QString adaptSql(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    const int n = int(sql.size());
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) {
+            const int end = sql.indexOf(QLatin1Char('\''), i + 1);
+            const int stop = end < 0 ? n : end + 1;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char('"')) {
+            const int end = sql.indexOf(QLatin1Char('"'), i + 1);
+            const int stop = end < 0 ? n : end + 1;
+            out += QStringView(sql).mid(i, stop - i).toString().toLower();
+            i = stop;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            if (word.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
+                out += QString::fromLatin1(schema::kRowIdColumn);
+            else
+                out += word;
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The server has no yes/no literal that compares with the 0/1 columns.
+QVariant adaptValue(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return QVariant(v.toBool() ? 1 : 0);
+    return v;
+}
 
 QSqlQuery prepare(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
 {
+    const bool server = isServer(db);
+    const QString text = server ? adaptSql(sql) : sql;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    // The server prepares only queries and row changes, not the creation of
+    // tables or indexes: a statement without values runs as it is.
+    if (server && params.isEmpty()) {
+        if (!q.exec(text))
+            throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
+        return q;
+    }
+    if (!q.prepare(text))
         throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
     for (const QVariant& p : params)
-        q.addBindValue(p);
+        q.addBindValue(server ? adaptValue(p) : p);
     if (!q.exec())
         throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
     return q;
+}
+
+// A table or column name as the statements of this database spell it.
+QString quotedName(const Database& db, const QString& name)
+{
+    return db.isServer() ? name.toLower() : QStringLiteral("\"%1\"").arg(name);
+}
+
+void setServerLockTimeout(const QSqlDatabase& db, int milliseconds)
+{
+    // 0 means "wait for ever" to the server; here it means "do not wait".
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET lock_timeout = %1").arg(qMax(1, milliseconds)));
 }
 
 void openImpl(const QString& filePath, const QString& name, bool mustExist)
@@ -80,6 +166,66 @@ Database Database::open(const QString& filePath, const QString& connectionName)
     d.m_state->path = filePath;
     return d;
 }
+
+bool Database::isServerText(const QString& location)
+{
+    return location.trimmed().startsWith(kServerPrefix, Qt::CaseInsensitive);
+}
+
+Database Database::openServer(const QString& connectionText, const QString& connectionName)
+{
+    const QUrl url(connectionText.trimmed());
+    const QString dbName = url.path().mid(1);
+    if (!isServerText(connectionText) || !url.isValid() || dbName.isEmpty() || dbName.contains('/'))
+        throw DbError(QStringLiteral("Неверная строка подключения к серверу базы данных: \"%1\" "
+                                     "(ожидается postgresql://пользователь@сервер:порт/база)")
+                          .arg(connectionText));
+    if (QSqlDatabase::contains(connectionName))
+        QSqlDatabase::removeDatabase(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    if (!db.isValid()) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(QStringLiteral("Нет драйвера базы данных PostgreSQL (пакет libqt6sql6-psql)"));
+    }
+    db.setHostName(url.host().isEmpty() ? QStringLiteral("localhost") : url.host());
+    if (url.port() > 0)
+        db.setPort(url.port());
+    db.setDatabaseName(dbName);
+    if (!url.userName().isEmpty())
+        db.setUserName(url.userName());
+    // A password written into the text is used, never kept; without one the
+    // client library finds it in PGPASSWORD or the password file.
+    if (!url.password().isEmpty())
+        db.setPassword(url.password());
+    QStringList options{QStringLiteral("connect_timeout=15"), QStringLiteral("application_name=sarnelo")};
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        if (key == QLatin1String("sslmode") || key == QLatin1String("connect_timeout"))
+            options << key + QLatin1Char('=') + value;
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open()) {
+        const QString err = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(QStringLiteral("Не удалось подключиться к базе данных %1: %2")
+                          .arg(url.toString(QUrl::RemovePassword), err));
+    }
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET client_min_messages = warning"));
+        q.exec(QStringLiteral("SET datestyle = 'ISO, YMD'"));
+    }
+    setServerLockTimeout(db, kDefaultBusyTimeoutMs);
+    Database d;
+    d.m_state = std::make_shared<State>();
+    d.m_state->connection = connectionName;
+    d.m_state->path = url.toString(QUrl::RemovePassword);
+    d.m_state->dialect = SqlDialect::PostgreSQL;
+    return d;
+}
+
+SqlDialect Database::dialect() const { return m_state ? m_state->dialect : SqlDialect::SQLite; }
+bool Database::isServer() const { return dialect() == SqlDialect::PostgreSQL; }
 
 Database Database::openOrCreate(const QString& filePath, const QString& connectionName)
 {
@@ -125,6 +271,42 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) const
     return {};
 }
 
+void Database::forEachRow(const QString& sql, const QVariantList& params,
+                          const std::function<void(const QVariantList&)>& row) const
+{
+    QSqlQuery q = prepare(handle(), sql, params);
+    const int n = q.record().count();
+    QVariantList values;
+    while (q.next()) {
+        values.clear();
+        for (int c = 0; c < n; ++c)
+            values << q.value(c);
+        row(values);
+    }
+}
+
+bool Database::hasTable(const QString& name) const
+{
+    if (isServer())
+        return scalar(QStringLiteral("select count(*) from information_schema.tables "
+                                     "where table_schema = current_schema() and table_name = ?"),
+                      {name.toLower()}).toInt() > 0;
+    return scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? collate nocase"),
+                  {name}).toInt() > 0;
+}
+
+void Database::keysWritten(const QString& table) const
+{
+    const TableDef* t = schema::table(table);
+    if (!isServer() || !t || t->key.isEmpty())
+        return;
+    const QString name = t->name.toLower();
+    const QString key = t->key.toLower();
+    // setval with false: the next key is the value itself.
+    scalar(QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%2), 0) + 1, false) from %1")
+               .arg(name, key));
+}
+
 void Database::begin() const
 {
     if (!m_state)
@@ -136,6 +318,18 @@ void Database::begin() const
     // later would instead be refused at its first write ("database is
     // locked") without waiting, and lose its work.
     QSqlQuery q(handle());
+    if (isServer()) {
+        // The server's BEGIN takes no lock; the write lock comes next and
+        // waits as long as the busy time-out says.
+        if (!q.exec(QStringLiteral("BEGIN"))
+            || !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey))) {
+            const QString error = q.lastError().text();
+            QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+            m_state->depth = 0;
+            throw DbError(QStringLiteral("Не удалось начать транзакцию: %1").arg(error));
+        }
+        return;
+    }
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         m_state->depth = 0;
         throw DbError(QStringLiteral("Не удалось начать транзакцию: %1").arg(q.lastError().text()));
@@ -168,11 +362,18 @@ void Database::rollback() const
 
 void Database::setBusyTimeout(int milliseconds) const
 {
+    if (isServer()) {
+        setServerLockTimeout(handle(), milliseconds);
+        m_state->busyTimeoutMs = qMax(0, milliseconds);
+        return;
+    }
     exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, milliseconds)));
 }
 
 int Database::busyTimeout() const
 {
+    if (isServer())
+        return m_state->busyTimeoutMs;
     return scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
 }
 
@@ -195,7 +396,12 @@ void Transaction::commit()
 // ---------------------------------------------------------------- RowWriter
 
 struct RowWriter::Impl {
+    Database db;
+    QString table;
+    bool keyGiven = false;
+    bool written = false;
     QSqlQuery query;
+    bool returning = false;
     QVector<const ColumnDef*> defs;
     QStringList columns;
     QString sql;
@@ -213,16 +419,34 @@ RowWriter::RowWriter(const Database& db, const QString& table, const QStringList
             throw DbError(QStringLiteral("Поле \"%1\" не найдено").arg(c));
         d->defs << def;
         d->columns << def->name;
-        names << QStringLiteral("\"%1\"").arg(def->name);
+        if (def->type == ColumnType::AutoInc)
+            d->keyGiven = true;
+        names << quotedName(db, def->name);
         marks << QStringLiteral("?");
     }
-    d->sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(t->name, names.join(','), marks.join(','));
+    d->db = db;
+    d->table = t->name;
+    d->sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quotedName(db, t->name), names.join(','), marks.join(','));
+    // The server tells the new key only when asked for it.
+    d->returning = db.isServer();
+    if (d->returning)
+        d->sql += QStringLiteral(" RETURNING %1").arg(t->key.isEmpty() ? QString::fromLatin1(schema::kRowIdColumn) : t->key.toLower());
     d->query = QSqlQuery(db.handle());
     if (!d->query.prepare(d->sql))
         throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(d->query.lastError().text(), d->sql));
 }
 
-RowWriter::~RowWriter() = default;
+RowWriter::~RowWriter()
+{
+    if (!d->keyGiven || !d->written)
+        return;
+    d->query.finish();
+    try {
+        d->db.keysWritten(d->table);
+    } catch (const DbError&) {
+        // The transaction failed already; its rows and keys go with it.
+    }
+}
 
 int RowWriter::columnIndex(const QString& column) const
 {
@@ -239,6 +463,12 @@ qint64 RowWriter::insert(const QVariantList& values)
         d->query.bindValue(i, storage::toStored(*d->defs[i], values[i]));
     if (!d->query.exec())
         throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(d->query.lastError().text(), d->sql));
+    d->written = true;
+    if (d->returning) {
+        const qint64 key = d->query.next() ? d->query.value(0).toLongLong() : 0;
+        d->query.finish();
+        return key;
+    }
     return d->query.lastInsertId().toLongLong();
 }
 
@@ -329,6 +559,8 @@ QVariant fromStored(const ColumnDef& c, const QVariant& v)
     case ColumnType::Text:
         return QVariant(v.isNull() ? QString() : v.toString());
     case ColumnType::DateTime:
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.isNull() ? QVariant(QDateTime()) : QVariant(v.toDateTime());
         if (v.isNull() || v.toString().isEmpty())
             return QVariant(QDateTime());
         return QVariant(QDateTime::fromString(v.toString(), Qt::ISODate));
@@ -364,10 +596,12 @@ RecordSet Database::select(const QString& sql, const QVariantList& params) const
             rs.m_keyWhere = rs.m_table->key;
         } else if (starRe.match(sql).hasMatch()) {
             // Tables without a key of their own (the settings row, scratch
-            // lists) are edited through SQLite's row id.
-            text.replace(starRe, QStringLiteral("select rowid as \"%1\", * from").arg(kRowId));
+            // lists) are edited through SQLite's row id; on the server they
+            // have the hidden column of that name, which "*" brings.
+            if (!isServer())
+                text.replace(starRe, QStringLiteral("select rowid as \"%1\", * from").arg(kRowId));
             rs.m_keyColumn = kRowId;
-            rs.m_keyWhere = QStringLiteral("rowid");
+            rs.m_keyWhere = isServer() ? kRowId : QStringLiteral("rowid");
             rs.m_hideKey = true;
         }
     }
@@ -387,9 +621,13 @@ void RecordSet::load()
     for (int c = 0; c < rec.count(); ++c) {
         const QString name = rec.fieldName(c);
         const ColumnDef* def = m_table ? m_table->column(name) : nullptr;
-        m_names << (def ? def->name : name);
+        // The server gives names in lower case: they are shown as the schema
+        // spells them.
+        m_names << (def ? def->name : m_db.isServer() ? schema::columnSpelling(name) : name);
         m_defs << def;
         m_index.insert(name.toUpper(), c);
+        if (name == kRowId)
+            m_hideKey = true;
     }
     m_rows.clear();
     while (q.next()) {
@@ -529,28 +767,84 @@ void RecordSet::set(const QString& column, const QVariant& value)
     m_changed[c] = true;
 }
 
+QString RecordSet::conflictMessage()
+{
+    return QStringLiteral("Запись изменена или удалена другим пользователем. Данные перечитаны, "
+                          "повторите изменение.");
+}
+
+void RecordSet::postEdit(const QString& table, const QStringList& names, QVariantList values)
+{
+    const int keyCol = col(m_keyColumn);
+    const QVariant key = m_rows[m_pos][keyCol];
+    // Another workstation (or program) may have changed the row since it was
+    // read: the row is read again under the write lock and compared, column
+    // by column, with what this selection read. A changed row is not
+    // overwritten: the selection takes the other's values and says so.
+    Transaction t(m_db);
+    QSqlQuery now = prepare(m_db.handle(),
+                            QStringLiteral("SELECT * FROM %1 WHERE %2=?%3")
+                                .arg(table, m_keyWhere, m_db.isServer() ? QStringLiteral(" FOR UPDATE") : QString()),
+                            {key});
+    const bool found = now.next();
+    bool same = found;
+    QVector<QVariant> fresh = m_rows[m_pos];
+    if (found) {
+        const QSqlRecord rec = now.record();
+        for (int c = 0; c < m_names.size(); ++c) {
+            if (!m_defs[c])
+                continue;
+            const int rc = rec.indexOf(m_names[c]);
+            if (rc < 0)
+                continue;
+            fresh[c] = storage::fromStored(*m_defs[c], now.value(rc));
+            if (fresh[c] != m_rows[m_pos][c])
+                same = false;
+        }
+    }
+    const bool gone = !found;
+    now.finish();
+    if (!same) {
+        t.commit();
+        m_mode = Mode::Browse;
+        m_buffer.clear();
+        m_changed.clear();
+        if (gone) {
+            m_rows.removeAt(m_pos);
+            if (m_pos >= m_rows.size())
+                m_pos = m_rows.size() - 1;
+            m_eof = m_rows.isEmpty();
+            m_bof = m_pos <= 0;
+        } else {
+            m_rows[m_pos] = fresh;
+        }
+        throw RowConflict(conflictMessage());
+    }
+    if (!names.isEmpty()) {
+        QStringList sets;
+        for (const QString& n : names)
+            sets << n + QStringLiteral("=?");
+        values << key;
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(','), m_keyWhere), values);
+    }
+    t.commit();
+}
+
 void RecordSet::post()
 {
     if (m_mode == Mode::Browse)
         return;
-    const QString table = QStringLiteral("\"%1\"").arg(m_table->name);
-    const int keyCol = col(m_keyColumn);
+    const QString table = quotedName(m_db, m_table->name);
     QStringList names;
     QVariantList values;
     for (int c = 0; c < m_names.size(); ++c) {
         if (!m_changed[c])
             continue;
-        names << QStringLiteral("\"%1\"").arg(m_names[c]);
+        names << quotedName(m_db, m_names[c]);
         values << storage::toStored(*m_defs[c], m_buffer[c]);
     }
     if (m_mode == Mode::Edit) {
-        if (!names.isEmpty()) {
-            QStringList sets;
-            for (const QString& n : names)
-                sets << n + QStringLiteral("=?");
-            values << m_buffer[keyCol];
-            m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(','), m_keyWhere), values);
-        }
+        postEdit(table, names, values);
         m_rows[m_pos] = m_buffer;
     } else {
         QString sql;
@@ -562,8 +856,15 @@ void RecordSet::post()
                 marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(','));
         }
-        QSqlQuery q = prepare(m_db.handle(), sql, values);
-        const QVariant key = q.lastInsertId();
+        QVariant key;
+        if (m_db.isServer()) {
+            QSqlQuery q = prepare(m_db.handle(), sql + QStringLiteral(" RETURNING %1").arg(m_keyWhere.toLower()), values);
+            if (q.next())
+                key = q.value(0);
+        } else {
+            QSqlQuery q = prepare(m_db.handle(), sql, values);
+            key = q.lastInsertId();
+        }
         // Read the stored row back, so that defaults and the new key are in
         // the result set exactly as a later query would see them.
         QSqlQuery back = prepare(m_db.handle(),
@@ -605,7 +906,7 @@ void RecordSet::remove()
     if (m_pos < 0 || m_pos >= m_rows.size())
         throw DbError(QStringLiteral("Нет текущей записи"));
     const QVariant key = m_rows[m_pos][col(m_keyColumn)];
-    m_db.exec(QStringLiteral("DELETE FROM \"%1\" WHERE %2=?").arg(m_table->name, m_keyWhere), {key});
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(quotedName(m_db, m_table->name), m_keyWhere), {key});
     m_rows.removeAt(m_pos);
     if (m_pos >= m_rows.size())
         m_pos = m_rows.size() - 1;

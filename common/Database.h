@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -34,7 +35,15 @@ private:
     QString m_message;
 };
 
+// A post refused because another connection changed or deleted the row
+// since it was read; the selection holds the row as it is now.
+class RowConflict : public DbError {
+public:
+    using DbError::DbError;
+};
+
 class RecordSet;
+enum class SqlDialect;
 
 class Database {
 public:
@@ -46,10 +55,19 @@ public:
     static Database open(const QString& filePath, const QString& connectionName);
     // Creates (or opens) the file; used only by the creation script.
     static Database openOrCreate(const QString& filePath, const QString& connectionName);
+    // Connects to a database of a PostgreSQL server named by a connection
+    // text "postgresql://user@host:port/dbname". The password is not part of
+    // it: the server's client library reads PGPASSWORD or ~/.pgpass itself.
+    static Database openServer(const QString& connectionText, const QString& connectionName);
+    // True for a connection text of a server database (not a folder or file).
+    static bool isServerText(const QString& location);
+
+    SqlDialect dialect() const;
+    bool isServer() const;
 
     bool isOpen() const;
     QString connectionName() const;
-    QString filePath() const;
+    QString filePath() const;          // the file, or the connection text of a server
     QSqlDatabase handle() const;
     void close();
 
@@ -59,6 +77,15 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
     // Opens a live result set on the selection.
     RecordSet select(const QString& sql, const QVariantList& params = {}) const;
+    // Walks the rows of a selection one at a time without keeping them (for
+    // copying whole tables); the values as the database gives them.
+    void forEachRow(const QString& sql, const QVariantList& params,
+                    const std::function<void(const QVariantList&)>& row) const;
+    // True when the database has a table of that name (any case).
+    bool hasTable(const QString& name) const;
+    // After rows were written with their keys given: the next key a new row
+    // gets lies past the largest key of the table (SQLite does so itself).
+    void keysWritten(const QString& table) const;
 
     // Transactions nest: only the outermost begin/commit reaches the file.
     void begin() const;
@@ -67,7 +94,7 @@ public:
     bool inTransaction() const;
 
     // How long a statement waits for another connection's write lock before
-    // it fails with "database is locked".
+    // it fails with "database is locked" (on a server: a lock wait time-out).
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     void setBusyTimeout(int milliseconds) const;
     int busyTimeout() const;
@@ -101,7 +128,9 @@ public:
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
 
-    // Values in the order of the columns; returns the new row's key.
+    // Values in the order of the columns; returns the new row's key. When the
+    // key column is among the columns, the table's next key is moved past
+    // the written keys when the writer is done.
     qint64 insert(const QVariantList& values);
     int columnIndex(const QString& column) const;   // -1 when not among the columns
 
@@ -167,12 +196,17 @@ public:
     // Reopens the selection and returns to the row with the same key.
     void refresh();
 
+    // The message of a post that found the row changed (or deleted) by
+    // another connection since it was read.
+    static QString conflictMessage();
+
 private:
     friend class Database;
     int col(const QString& column) const;                 // throws when unknown
     const QVector<QVariant>& currentRow() const;
     void load();
     void requireTable(const char* operation) const;
+    void postEdit(const QString& table, const QStringList& names, QVariantList values);
 
     Database m_db;
     QString m_sql;

@@ -1,17 +1,42 @@
 #include "Connection.h"
 
+#include "Directories.h"
 #include "common/Files.h"
+
+#include <QCoreApplication>
 
 namespace sarnelo {
 
+bool isServerLocation(const QString& location)
+{
+    return Database::isServerText(location);
+}
+
 QString databasePath(const QString& dbDir)
 {
+    if (isServerLocation(dbDir))
+        return dbDir.trimmed();
     return files::findNoCase(dbDir, QString::fromLatin1(kDatabaseFileName));
 }
 
-Database connectDatabase(const QString& dbDir, const QString& connectionName)
+QString normalizedLocation(const QString& location)
 {
-    return Database::open(databasePath(dbDir), connectionName);
+    return isServerLocation(location) ? location.trimmed() : files::withSeparator(location);
+}
+
+QString databaseFolder(const QString& location)
+{
+    if (!isServerLocation(location))
+        return files::withSeparator(location);
+    const QString progDir = QCoreApplication::applicationDirPath();
+    return files::withSeparator(dataHomeFor(progDir));
+}
+
+Database connectDatabase(const QString& location, const QString& connectionName)
+{
+    if (isServerLocation(location))
+        return Database::openServer(location, connectionName);
+    return Database::open(databasePath(location), connectionName);
 }
 
 RecordSet openSettings(const Database& db)

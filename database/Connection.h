@@ -1,6 +1,9 @@
 #pragma once
-// The connection rule shared by every deliverable: the database file
-// DBSARNELO.sqlite in the database folder DbDir.
+// The connection rule shared by every deliverable. A database is named by
+// its location: a database folder, whose file DBSARNELO.sqlite is the
+// workstation's own database, or a connection text
+// "postgresql://user@host:port/dbname" naming the database on a PostgreSQL
+// server that several workstations share.
 
 #include "common/Database.h"
 
@@ -8,12 +11,26 @@ namespace sarnelo {
 
 inline constexpr const char* kDatabaseFileName = "DBSARNELO.sqlite";
 
-// The database file's path in dbDir (found without regard to case).
+// True when LOCATION is a connection text of a server database.
+bool isServerLocation(const QString& location);
+
+// The database file's path in dbDir (found without regard to case); a
+// connection text is returned as it is.
 QString databasePath(const QString& dbDir);
 
-// Connects to the database of dbDir under the given connection name. Throws
-// DbError when the file is missing or cannot be opened.
-Database connectDatabase(const QString& dbDir, const QString& connectionName);
+// A location as given on a command line or in a setting: a folder gets its
+// separator, a connection text stays as it is.
+QString normalizedLocation(const QString& location);
+
+// The folder of the files that belong with the database (the pictures of
+// LIBMAT): the folder itself, or for a server database the data folder of
+// the running program (its DbDir).
+QString databaseFolder(const QString& location);
+
+// Connects to the database of LOCATION under the given connection name.
+// Throws DbError when the file is missing, the server cannot be reached or
+// the database cannot be opened.
+Database connectDatabase(const QString& location, const QString& connectionName);
 
 // Opens the settings row, as every deliverable does first; throws DbError when
 // the table cannot be read or has no row.

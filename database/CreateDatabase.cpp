@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace sarnelo {
 
@@ -169,18 +171,36 @@ void ensureIndexes(const Database& db)
     // its initial value in the one settings row.
     RecordSet cnf = db.select(QStringLiteral("select * from RCNF"));
     if (!cnf.hasColumn(QStringLiteral("BestTime"))) {
-        db.exec(QStringLiteral("ALTER TABLE RCNF ADD COLUMN BestTime money"));
+        db.exec(QStringLiteral("ALTER TABLE RCNF ADD COLUMN BestTime %1")
+                    .arg(schema::columnDefinition(*schema::table(QStringLiteral("RCNF"))->column(QStringLiteral("BestTime")),
+                                                  db.dialect())));
         db.exec(QStringLiteral("update RCNF set BestTime = 3"));
     }
     for (const auto& [name, on] : secondaryIndexes())
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(name, on));
 }
 
+void createTables(const Database& db)
+{
+    Transaction t(db);
+    if (db.isServer()) {
+        // Rounding a double to some decimals, which SQLite does and the
+        // server does only for numeric values (part numbers are doubles).
+        db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION round(double precision, integer) "
+                               "RETURNS double precision LANGUAGE sql IMMUTABLE STRICT "
+                               "AS 'select round($1::numeric, $2)::double precision'"));
+    }
+    for (const TableDef& table : schema::tables())
+        db.exec(schema::createStatement(table, db.dialect()));
+    for (const auto& [name, on] : secondaryIndexes())
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(name, on));
+    t.commit();
+}
+
 void createSchema(const Database& db)
 {
     Transaction t(db);
-    for (const TableDef& table : schema::tables())
-        db.exec(schema::createStatement(table));
+    createTables(db);
     ensureIndexes(db);
 
     RecordSet cnf = db.select(QStringLiteral("select * from RCNF"));
@@ -194,14 +214,63 @@ void createSchema(const Database& db)
     t.commit();
 }
 
-void createDatabase(const QString& dbDir)
+namespace {
+
+// The server database of LOCATION, made on the server when it does not exist
+// yet (as the owner's maintenance database allows).
+Database openOrMakeServerDatabase(const QString& location, const QString& connection)
 {
+    try {
+        return Database::openServer(location, connection);
+    } catch (const DbError& first) {
+        QUrl url(location.trimmed());
+        const QString name = url.path().mid(1);
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+        if (!plain.match(name).hasMatch() || !first.message().contains(QStringLiteral("does not exist")))
+            throw;
+        url.setPath(QStringLiteral("/postgres"));
+        {
+            Database admin = Database::openServer(url.toString(), connection + QStringLiteral("-admin"));
+            admin.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+        }
+        return Database::openServer(location, connection);
+    }
+}
+
+} // namespace
+
+Database openCopyTarget(const QString& location, const QString& connection, bool* madeFile)
+{
+    *madeFile = false;
+    if (isServerLocation(location))
+        return openOrMakeServerDatabase(location, connection);
+    const QString path = databasePath(location);
+    if (QFileInfo::exists(path))
+        return Database::open(path, connection);
+    if (!location.isEmpty() && !QDir().mkpath(location))
+        throw DbError(QStringLiteral("Не удалось создать каталог %1").arg(location));
+    *madeFile = true;
+    return Database::openOrCreate(path, connection);
+}
+
+void createDatabase(const QString& location)
+{
+    const QString connection = QStringLiteral("sarnelo-create");
+    if (isServerLocation(location)) {
+        Database db = openOrMakeServerDatabase(location, connection);
+        const int ours = db.scalar(QStringLiteral("select count(*) from information_schema.tables "
+                                                  "where table_schema = current_schema()")).toInt();
+        if (ours > 0)
+            throw DbError(QStringLiteral("База данных уже существует и не пуста: %1").arg(db.filePath()));
+        createSchema(db);
+        return;
+    }
+    const QString dbDir = location;
     const QString path = databasePath(dbDir);
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("База данных уже существует: %1").arg(path));
     if (!dbDir.isEmpty() && !QDir().mkpath(dbDir))
         throw DbError(QStringLiteral("Не удалось создать каталог %1").arg(dbDir));
-    const QString connection = QStringLiteral("sarnelo-create");
     try {
         Database db = Database::openOrCreate(path, connection);
         createSchema(db);

@@ -13,13 +13,22 @@ namespace sarnelo {
 
 class Database;
 
-// Creates DBSARNELO.sqlite in dbDir (the folder is made when missing).
-// Throws DbError when a database file is already there: an existing
-// workshop database is never overwritten.
-void createDatabase(const QString& dbDir);
+// Creates DBSARNELO.sqlite in dbDir (the folder is made when missing), or,
+// for a connection text, the tables in that server database (the database
+// is made when the server has none of that name). Throws DbError when a
+// database file is already there or the server database holds tables: an
+// existing workshop database is never overwritten.
+void createDatabase(const QString& location);
 
 // The statements alone, on an open empty database (tests use it in memory).
 void createSchema(const Database& db);
+// The tables and indexes without any row (a copy of another database fills them).
+void createTables(const Database& db);
+
+// Opens LOCATION to receive a copy of another database: a folder without the
+// database file gets a new empty file (*madeFile tells), a server the named
+// database when it has none. The tables are not made here.
+Database openCopyTarget(const QString& location, const QString& connection, bool* madeFile);
 
 // The secondary indexes (name, "TABLE (COLUMNS)") of the program's queries.
 const QVector<std::pair<QString, QString>>& secondaryIndexes();

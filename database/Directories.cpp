@@ -57,6 +57,10 @@ AppDirs findDirectories(const QString& progDir, const QString& dataHome)
     // Both lines are read into one variable: the second wins, and a file of
     // one line leaves it empty.
     const QString line = lines.value(1);
+    if (isServerLocation(line)) {
+        d.ServerDatabase = line.trimmed();
+        return d;
+    }
     const int cut = std::max(line.lastIndexOf('\\'), line.lastIndexOf('/'));
     d.DbDir = cut < 0 ? QString() : line.left(cut + 1);
     d.LibDir = d.DbDir + QStringLiteral("LIBMAT/");

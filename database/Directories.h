@@ -12,6 +12,9 @@ struct AppDirs {
     QString ProgDir;        // folder of the running program, with a trailing separator
     QString DataDir;        // ProgDir + "DB_SYS/": the engine interchange files
     QString DbDir;          // folder of the database file, with a trailing separator
+    // The connection text when CBDpath.ini names a server database; DbDir
+    // is then the data folder of this workstation.
+    QString ServerDatabase;
     QString LibDir;         // DbDir + "LIBMAT/": the material pictures
     QString CadStartLine;   // folder the design program is started from
     // Where the program writes its own small files for other programs
@@ -22,12 +25,17 @@ struct AppDirs {
     QStringList errors;     // input/output errors met on the way, for the user
 
     QString home() const { return HomeDir.isEmpty() ? ProgDir : HomeDir; }
+    // Where the database is: the connection text of a server database, or
+    // DbDir (the folder of the SQLite file).
+    QString database() const { return ServerDatabase.isEmpty() ? DbDir : ServerDatabase; }
 };
 
 // Finds the directories for a program living in progDir. When CBDpath.ini
 // lies in the program folder, its second line names the database (its folder
 // part, up to the last separator, is DbDir) and "!mebeltrelm.ini" gives the
-// design program's start line.
+// design program's start line. A second line beginning with "postgresql://"
+// names a server database instead; DbDir (the picture library's folder) is
+// then the data folder as without CBDpath.ini.
 AppDirs findDirectories(const QString& progDir);
 
 // The same with the database, the exchange folder and the picture library

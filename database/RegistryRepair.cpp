@@ -15,8 +15,10 @@ bool writeRepairSettings(const AppDirs& dirs, RegistryFile& registry)
 {
     registry.load();
     const QString db = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Sarnelo\\Database");
-    registry.setValue(db, QStringLiteral("DRIVER"), QStringLiteral("QSQLITE"));
-    registry.setValue(db, QStringLiteral("DATABASE NAME"), dirs.DbDir + QString::fromLatin1(kDatabaseFileName));
+    const bool server = !dirs.ServerDatabase.isEmpty();
+    registry.setValue(db, QStringLiteral("DRIVER"), server ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"));
+    registry.setValue(db, QStringLiteral("DATABASE NAME"),
+                      server ? dirs.ServerDatabase : dirs.DbDir + QString::fromLatin1(kDatabaseFileName));
     registry.setValue(db, QStringLiteral("BUSY TIMEOUT"), QStringLiteral("5000"));
     const QString dbf = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Sarnelo\\DBF");
     registry.setValue(dbf, QStringLiteral("PATH"), dirs.DataDir);

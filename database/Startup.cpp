@@ -22,7 +22,7 @@ StartupResult startSession(const QString& progDir)
     appDirs() = s.dirs;
     StartupResult result;
     try {
-        s.db = connectDatabase(s.dirs.DbDir, QStringLiteral("DBSARNELO"));
+        s.db = connectDatabase(s.dirs.database(), QStringLiteral("DBSARNELO"));
         RecordSet cnf = openSettings(s.db);
         // A database from before the indexes existed gets them now; one that
         // cannot take them (read-only, busy) still works, only slower.

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     int rc = 0;
     QTimer::singleShot(50, [&] {
         try {
-            db = sarnelo::connectDatabase(dirs.DbDir, QStringLiteral("vizorka"));
+            db = sarnelo::connectDatabase(dirs.database(), QStringLiteral("vizorka"));
             session = std::make_unique<sarnelo::editor::Session>(db);
             session->load([&](int step) { splash.setStep(step); });
         } catch (const sarnelo::DbError&) {

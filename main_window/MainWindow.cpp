@@ -182,7 +182,7 @@ bool MainWindow::databaseReady() const
 
 QString MainWindow::dbDir() const
 {
-    return session().dirs.DbDir;
+    return session().dirs.database();
 }
 
 // ------------------------------------------------------ window state

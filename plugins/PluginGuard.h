@@ -23,10 +23,12 @@ inline QString text(const char* s)
     return QString::fromUtf8(s ? s : "");
 }
 
-// The database folder an entry is given, with its separator.
+// The database an entry is given: a database folder (with its separator) or
+// the connection text of a server database.
 inline QString dbFolder(const char* dbDir)
 {
-    return files::withSeparator(text(dbDir));
+    const QString location = text(dbDir);
+    return Database::isServerText(location) ? location.trimmed() : files::withSeparator(location);
 }
 
 // A connection name no other call of the library uses, so that an entry

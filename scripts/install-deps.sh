@@ -12,6 +12,7 @@ PACKAGES=(
   poppler-utils
   zbar-tools
   python3-ezdxf mdbtools mdbtools-dev
+  postgresql libqt6sql6-psql
 )
 
 missing=()

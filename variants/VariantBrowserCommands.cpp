@@ -165,7 +165,7 @@ void VariantBrowser::printMapsCommand()
             sectionNbvr = m_sections->rows().i64("NBVR");
             isplst = m_sections->rows().d("ISPLST");
         }
-        printCuttingMaps(m_progDir, m_dirs.DbDir, rasCol, m_nbvr, sectionNbvr, currentSection(), isplst);
+        printCuttingMaps(m_progDir, m_dirs.database(), rasCol, m_nbvr, sectionNbvr, currentSection(), isplst);
     });
     m_busy = false;
 }
@@ -175,7 +175,7 @@ void VariantBrowser::printBlockMapsCommand()
     if (m_busy)
         return;
     m_busy = true;
-    guarded([&] { printBlockMaps(m_progDir, m_dirs.DbDir, m_nbvr, currentSection()); });
+    guarded([&] { printBlockMaps(m_progDir, m_dirs.database(), m_nbvr, currentSection()); });
     m_busy = false;
 }
 
@@ -184,7 +184,7 @@ void VariantBrowser::reportsCommand()
     guarded([&] {
         const qint64 sectionNbvr =
             m_sections->moveTo(currentRow(m_sectionsView)) ? m_sections->rows().i64("NBVR") : 0;
-        printVariantReports(m_progDir, m_dirs.DbDir, sectionNbvr, currentSection());
+        printVariantReports(m_progDir, m_dirs.database(), sectionNbvr, currentSection());
     });
 }
 
@@ -196,7 +196,7 @@ void VariantBrowser::exportCommand()
                 QStringLiteral("Выберите вариант для операции экспорта варианта в другие форматы"));
             return;
         }
-        exportVariants(m_progDir, m_dirs.DbDir, m_list, m_nbvr);
+        exportVariants(m_progDir, m_dirs.database(), m_list, m_nbvr);
     });
 }
 

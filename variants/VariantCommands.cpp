@@ -162,7 +162,9 @@ EditorOutcome openInEditor(const Database& db, const AppDirs& dirs, int list, qi
 bool writeRVarIni(const QString& progDir, const RVarValues& v)
 {
     const QString path = files::findNoCase(files::withSeparator(progDir), QStringLiteral("RVar.ini"));
-    const QStringList lines = {QString::number(v.nbvrt), v.mat, v.vname, QDir::toNativeSeparators(v.databaseFile),
+    const QStringList lines = {QString::number(v.nbvrt), v.mat, v.vname,
+                               isServerLocation(v.databaseFile) ? v.databaseFile
+                                                                : QDir::toNativeSeparators(v.databaseFile),
                                QString::number(v.clrDet), QString::number(v.clrOst), QString::number(v.clrBlk)};
     return files::writeLinesForWindowsPrograms(path, lines);
 }
@@ -180,7 +182,7 @@ bool startReportProgram(const Database& db, const AppDirs& dirs, qint64 nbvrt)
         v.mat = section.str("MAT");
         v.vname = section.str("VNAME");
     }
-    v.databaseFile = databasePath(dirs.DbDir);
+    v.databaseFile = databasePath(dirs.database());
     v.clrDet = cnf.i("ClrDet");
     v.clrOst = cnf.i("ClrOst");
     v.clrBlk = cnf.i("ClrBlk");

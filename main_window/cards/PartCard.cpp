@@ -94,6 +94,7 @@ void PartCard::activate(int nbdet, int list, bool partsListEmpty)
         runGuarded([&] {
             const RecordSet row = m_env.db.select(QStringLiteral(" select  * FROM RDET where NBDET=?"), {nbdet});
             if (!row.isEmpty()) {
+                m_asRead = row;
                 loadPart(row, m_in, m_ex, m_block);
                 // The grain of the loaded part is the one the card shows.
                 m_applied = m_in.orientation;
@@ -328,11 +329,44 @@ bool PartCard::store(bool withChecks)
     request.draft = draft;
     request.block = m_block;
     request.linear = linearFlag();
+    request.asRead = m_asRead;
     int key = 0;
-    if (!runGuarded([&] { key = savePart(m_env.db, request); }))
+    try {
+        key = savePart(m_env.db, request);
+    } catch (const RowConflict& e) {
+        // Another workstation saved this part meanwhile: its values stay,
+        // the card shows them, and the user may make the change again.
+        DialogService::current().error(e.message());
+        runGuarded([&] {
+            const RecordSet row = m_env.db.select(QStringLiteral(" select  * FROM RDET where NBDET=?"), {m_record});
+            m_asRead = row;
+            if (!row.isEmpty()) {
+                m_loading = true;
+                loadPart(row, m_in, m_ex, m_block);
+                m_applied = m_in.orientation;
+                toWidgets();
+                m_loading = false;
+                recomputeBlank();
+            }
+        });
         return false;
+    } catch (const DbError& e) {
+        DialogService::current().error(e.message());
+        return false;
+    }
     m_record = key;
+    rememberRow();
     return true;
+}
+
+void PartCard::rememberRow()
+{
+    m_asRead.reset();
+    if (m_record == 0)
+        return;
+    runGuarded([&] {
+        m_asRead = m_env.db.select(QStringLiteral(" select  * FROM RDET where NBDET=?"), {m_record});
+    });
 }
 
 bool PartCard::saveAndClose()
@@ -390,6 +424,7 @@ void PartCard::blockCommand()
     request.number = m_block.number;
     request.nbdet = m_record;
     const int number = openBlock(request);
+    rememberRow();   // the block's members are written by its dialog
 
     m_block.number = 0;
     int members = 0;

@@ -110,6 +110,8 @@ private:
     void showBlockState();
     void focusField(PartField field);
     bool store(bool withChecks);
+    // Reads the card's row again: what a later save compares with.
+    void rememberRow();
     bool navigate(QWidget* input, bool up);
     QWidget* routeInput(QObject* watched) const;
 
@@ -122,6 +124,7 @@ private:
     QHash<int, CardRouteStep> m_route;
     QHash<int, QWidget*> m_routeInputs;
     int m_record = 0;
+    std::optional<RecordSet> m_asRead;   // the row as the card last read or wrote it
     int m_list = 0;
     int m_applied = 0;
     QString m_numberAtOpening;

@@ -476,7 +476,8 @@ int savePart(const Database& db, const PartSaveRequest& r)
         rs = db.select(QStringLiteral(" select  * FROM RDET where NBDET=-1"));
         rs.append();
     } else {
-        rs = db.select(QStringLiteral(" select  * FROM RDET where NBDET=?"), {r.nbdet});
+        rs = r.asRead && r.asRead->count() == 1 ? *r.asRead
+                                                : db.select(QStringLiteral(" select  * FROM RDET where NBDET=?"), {r.nbdet});
         if (rs.isEmpty())
             throw DbError(QStringLiteral("Запись детали невозможна. Деталь удалена из списка"));
         oldOrder = rs.str(QStringLiteral("CUSTNUM"));

@@ -189,6 +189,9 @@ struct PartSaveRequest {
     PartDraft draft;
     BlockState block;
     bool linear = false;      // the kind is a linear material (CODEIZD, NAMEVID)
+    // The row as the card read it: when another workstation changed it since,
+    // the save is refused with RowConflict and nothing is written.
+    std::optional<RecordSet> asRead;
 };
 
 // Writes the part (one transaction) and keeps the bookkeeping: orders and

@@ -151,6 +151,7 @@ void SheetCard::activate(int nblst, int list)
         m_in.status = 0;
         if (nblst != 0) {
             const RecordSet row = m_env.db.select(QStringLiteral(" select  * FROM RLST where NBLST=?"), {nblst});
+            m_asRead = row;
             if (!row.isEmpty())
                 loadSheet(row, m_in);
         }
@@ -243,8 +244,27 @@ void SheetCard::save()
         return;
     }
     int key = 0;
-    if (!runGuarded([&] { key = saveSheet(m_env.db, m_record, m_list, draft, linearFlag()); }))
+    try {
+        key = saveSheet(m_env.db, m_record, m_list, draft, linearFlag(), m_asRead ? &*m_asRead : nullptr);
+    } catch (const RowConflict& e) {
+        // Another workstation saved this sheet meanwhile: its values stay and
+        // the card shows them.
+        DialogService::current().error(e.message());
+        runGuarded([&] {
+            const RecordSet row = m_env.db.select(QStringLiteral(" select  * FROM RLST where NBLST=?"), {m_record});
+            m_asRead = row;
+            if (!row.isEmpty()) {
+                m_loading = true;
+                loadSheet(row, m_in);
+                toWidgets();
+                m_loading = false;
+            }
+        });
         return;
+    } catch (const DbError& e) {
+        DialogService::current().error(e.message());
+        return;
+    }
     m_record = key;
     accept();
 }

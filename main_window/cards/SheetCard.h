@@ -65,6 +65,7 @@ private:
     CardEnvironment m_env;
     SheetInputs& m_in;
     int m_record = 0;
+    std::optional<RecordSet> m_asRead;   // the row as the card read it
     int m_list = 0;
     int m_kindKey = 0;
     bool m_loading = false;

@@ -76,7 +76,7 @@ std::optional<FieldProblem> readSheetDraft(const SheetInputs& in, SheetDraft* d)
     return std::nullopt;
 }
 
-int saveSheet(const Database& db, int nblst, int list, const SheetDraft& d, bool linear)
+int saveSheet(const Database& db, int nblst, int list, const SheetDraft& d, bool linear, const RecordSet* asRead)
 {
     Transaction t(db);
     RecordSet rs;
@@ -89,7 +89,8 @@ int saveSheet(const Database& db, int nblst, int list, const SheetDraft& d, bool
         rs.set(QStringLiteral("NUMCELL"), QString());
         rs.set(QStringLiteral("OV"), list);
     } else {
-        rs = db.select(QStringLiteral(" select  * FROM RLST where NBLST=?"), {nblst});
+        rs = asRead && asRead->count() == 1 ? *asRead
+                                            : db.select(QStringLiteral(" select  * FROM RLST where NBLST=?"), {nblst});
         if (rs.isEmpty())
             throw DbError(QStringLiteral("Запись материала невозможна. Материал удален из списка"));
         oldTmat = rs.str(QStringLiteral("TMAT"));

@@ -42,6 +42,9 @@ std::optional<FieldProblem> readSheetDraft(const SheetInputs& in, SheetDraft* dr
 // and keeps the kinds in use: a new row marks its kind; a changed kind marks
 // the new one, rechecks the old one and raises the other-list flag. The
 // linear flag gives a kind created here the linear unit. Returns the NBLST.
-int saveSheet(const Database& db, int nblst, int list, const SheetDraft& draft, bool linear);
+// ASREAD is the row as the card read it: when another workstation changed it
+// since, the save is refused with RowConflict and nothing is written.
+int saveSheet(const Database& db, int nblst, int list, const SheetDraft& draft, bool linear,
+              const RecordSet* asRead = nullptr);
 
 } // namespace sarnelo

@@ -25,9 +25,10 @@ namespace {
 template <typename Body>
 int withDatabase(const char* dbDir, Body body) noexcept
 {
-    const QString dir = plugin::dbFolder(dbDir);
+    const QString location = plugin::dbFolder(dbDir);
+    const QString dir = databaseFolder(location);
     plugin::guarded(1, [&] {
-        Database db = connectDatabase(dir, plugin::connectionName("Perenos"));
+        Database db = connectDatabase(location, plugin::connectionName("Perenos"));
         if (plugin::hostHasWindows())
             body(db, dir);
         db.close();

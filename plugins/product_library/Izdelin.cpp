@@ -28,7 +28,7 @@ CardEnvironment environment(const char* dbDir)
     CardEnvironment env;
     env.db = connectDatabase(dir, plugin::connectionName("Izdelin"));
     env.progDir = files::withSeparator(QCoreApplication::applicationDirPath());
-    env.libDir = dir + QStringLiteral("LIBMAT/");
+    env.libDir = databaseFolder(dir) + QStringLiteral("LIBMAT/");
     return env;
 }
 

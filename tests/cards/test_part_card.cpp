@@ -5,6 +5,7 @@
 #include "CardsTestSupport.h"
 
 #include "common/DialogService.h"
+#include "database/Connection.h"
 #include "common/UsageFlags.h"
 #include "main_window/cards/CardWindows.h"
 #include "main_window/cards/PartCard.h"
@@ -185,6 +186,35 @@ private slots:
         QCOMPARE(row.str("ORN"), QStringLiteral("В"));
         QCOMPARE(row.str("KNE"), QStringLiteral("ПВХ"));
         QCOMPARE(row.str("UTK"), QStringLiteral("0000110Петли"));
+    }
+
+    // Another workstation saves the part while the card is open: the card's
+    // save says so through the dialog service, keeps the other's values (in
+    // the database and in the card) and writes nothing; saved again, the
+    // user's change goes in on top of the other's.
+    void aPartChangedElsewhereIsNotOverwrittenUnseen()
+    {
+        Card c;
+        const int key = c.data.addPart({{"CUSTNUM", "К-1"}, {"NP", 3}, {"GD1", 700}, {"GD2", 200}, {"TMAT", "ЛДСП"},
+                                        {"MAT", "Белый"}, {"G3", 16}, {"CNT", 1}});
+        c.show(key);
+        Database other = connectDatabase(c.data.dir(), QStringLiteral("another-workstation"));
+        other.exec("update RDET set CNT = 4, PRIM = 'цех' where NBDET = ?", {key});
+        c.type("edGD1", QStringLiteral("650"));
+        QVERIFY(!c.card->saveAndClose());
+        QCOMPARE(c.dialogs.shown.value(0), RecordSet::conflictMessage());
+        RecordSet row = c.data.db().select("select * from RDET where NBDET = ?", {key});
+        QCOMPARE(row.d("GD1"), 700.0);
+        QCOMPARE(row.i("CNT"), 4);
+        QCOMPARE(c.w("edGD1")->text(), QStringLiteral("700.00"));
+        QCOMPARE(c.w("edNote")->text(), QStringLiteral("цех"));
+
+        c.type("edGD1", QStringLiteral("650"));
+        QVERIFY(c.card->saveAndClose());
+        row = c.data.db().select("select * from RDET where NBDET = ?", {key});
+        QCOMPARE(row.d("GD1"), 650.0);
+        QCOMPARE(row.i("CNT"), 4);
+        QCOMPARE(row.str("PRIM"), QStringLiteral("цех"));
     }
 
     void keyboardFollowsTheColumnTable()

@@ -6,6 +6,7 @@
 
 #include "common/DialogService.h"
 #include "common/UsageFlags.h"
+#include "database/Connection.h"
 #include "main_window/cards/SheetCard.h"
 
 #include <QComboBox>
@@ -76,6 +77,30 @@ private slots:
         RecordSet row = s.data.db().select("select * from RLST where NBLST = ?", {key});
         QCOMPARE(row.d("G3"), 4.0);
         QCOMPARE(row.str("LO"), QStringLiteral("Лист"));
+    }
+
+    // Another workstation saved the sheet meanwhile: the save says so, the
+    // other's values stay and the card shows them; saved again, it goes in.
+    void aSheetChangedElsewhereIsNotOverwrittenUnseen()
+    {
+        Sheet s;
+        const int key = s.data.addStock({{"TMAT", "ДВП"}, {"MAT", "Белый"}, {"G3", 3.2}, {"G1", 2745}, {"G2", 1700},
+                                         {"CNT", 6}, {"VID", 1}});
+        s.show(key);
+        Database other = connectDatabase(s.data.dir(), QStringLiteral("another-workstation"));
+        other.exec("update RLST set CNT = 2 where NBLST = ?", {key});
+        s.w("edLength")->setText(QStringLiteral("2800"));
+        s.card->save();
+        QCOMPARE(s.dialogs.shown.value(0), RecordSet::conflictMessage());
+        RecordSet row = s.data.db().select("select * from RLST where NBLST = ?", {key});
+        QCOMPARE(row.d("G1"), 2745.0);
+        QCOMPARE(row.i("CNT"), 2);
+        QCOMPARE(s.w("edCount")->text(), QStringLiteral("2"));
+        s.w("edLength")->setText(QStringLiteral("2800"));
+        s.card->save();
+        row = s.data.db().select("select * from RLST where NBLST = ?", {key});
+        QCOMPARE(row.d("G1"), 2800.0);
+        QCOMPARE(row.i("CNT"), 2);
     }
 
     void aNewRowGoesToTheListWithItsStatus()

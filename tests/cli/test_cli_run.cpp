@@ -27,7 +27,7 @@ namespace {
 using test::CliRun;
 using test::runCli;
 
-Database open(const QString& dir) { return connectDatabase(dir + '/', test::uniqueConnection()); }
+Database open(const QString& dir) { return connectDatabase(normalizedLocation(dir), test::uniqueConnection()); }
 
 int count(const QString& dir, const QString& sql, const QVariantList& params = {})
 {
@@ -180,9 +180,9 @@ void expectTheVariantFitsItsDatabase(const QString& dir, const QString& name)
             EXPECT_LE(rows.i("N"), db.scalar("select CNT from RLST where NBLST = ?", {rows.i64("NBLST")}).toInt());
         EXPECT_EQ(db.scalar("select count(*) from RVDET a join RVDET b on a.NBVRT = b.NBVRT and a.NUMLST = b.NUMLST "
                             "and a.NBVDET < b.NBVDET where a.NBVRT = ? and a.NUMLST > 0 and a.NBDET <> 0 and "
-                            "b.NBDET <> 0 and a.XDET + a.G1DET <= b.XDET + 0.01 = 0 and b.XDET + b.G1DET <= a.XDET "
-                            "+ 0.01 = 0 and a.YDET + a.G2DET <= b.YDET + 0.01 = 0 and b.YDET + b.G2DET <= a.YDET + "
-                            "0.01 = 0",
+                            "b.NBDET <> 0 and not (a.XDET + a.G1DET <= b.XDET + 0.01) and not (b.XDET + b.G1DET <= "
+                            "a.XDET + 0.01) and not (a.YDET + a.G2DET <= b.YDET + 0.01) and not (b.YDET + b.G2DET <= "
+                            "a.YDET + 0.01)",
                             {nbvrt})
                       .toInt(),
                   0);
@@ -261,6 +261,93 @@ TEST(CliRun, RunsOnOneDatabaseWaitForEachOtherAndStoreEveryKind)
         EXPECT_EQ(count(a.path(), "select count(*) from RVRT where VNAME = ?", {name}), kinds);
         expectTheVariantFitsItsDatabase(a.path(), name);
     }
+}
+
+// Four programs on one server database at once, as four workstations: two
+// cutting runs of one order (one by the mixed method, each workstation with
+// its own exchange folder), the archiving of an earlier variant of another
+// order, and a stream of part edits. Every run and the archive end well,
+// every section holds all the pieces of its kind, no row is left without
+// its section, and every edit that was reported stored is in the database.
+TEST(CliRun, FourWorkstationsOnOneServerDatabaseLoseNothing)
+{
+    if (!test::onServer())
+        GTEST_SKIP() << "needs the test server";
+    const QString location = test::makeServerDatabase();
+    struct Drop {
+        QString location;
+        ~Drop() { test::dropServerDatabase(location); }
+    } drop{location};
+    const QString earlierOrder = QStringLiteral("К-101"), order = QStringLiteral("О-103");
+    ASSERT_EQ(runCli({"init-db", location, "--demo"}).rc, 0);
+    ASSERT_EQ(runCli({"cut", location, "--name", "Ранее", "--order", earlierOrder}).rc, 0);
+    // The sections a run of the order makes when it runs alone.
+    ASSERT_EQ(runCli({"cut", location, "--name", "Один", "--order", order}).rc, 0);
+    const int kinds = count(location, "select count(*) from RVRT where VNAME = 'Один'");
+    ASSERT_GT(kinds, 0);
+
+    ProgramFolder first, second, third;
+    auto p = first.start({"cut", location, "--name", "P", "--order", order, "--remnants", "cross"});
+    auto q = second.start({"cut", location, "--name", "Q", "--order", order, "--method", "2", "--remnants", "along"});
+    auto a = third.start({"archive", location, "--name", "Ранее"});
+
+    // The fourth workstation edits the notes of the parts the archive leaves
+    // alone while the others run.
+    Database editor = open(location);
+    QHash<qint64, QString> written;
+    int conflicts = 0;
+    for (int round = 0; round < 2000; ++round) {
+        RecordSet parts = editor.select("select * from RDET where CUSTNUM <> ? order by NBDET", {earlierOrder});
+        ASSERT_FALSE(parts.isEmpty());
+        parts.moveTo(round % parts.count());
+        const QString note = QStringLiteral("правка %1").arg(round);
+        parts.set("PRIM", note);
+        try {
+            parts.post();
+            written[parts.i64("NBDET")] = note;
+        } catch (const RowConflict& e) {
+            EXPECT_EQ(e.message(), RecordSet::conflictMessage());
+            ++conflicts;
+        }
+        if (round > 50 && p->state() == QProcess::NotRunning && q->state() == QProcess::NotRunning &&
+            a->state() == QProcess::NotRunning)
+            break;
+    }
+    const CliRun rp = ProgramFolder::finish(*p);
+    const CliRun rq = ProgramFolder::finish(*q);
+    const CliRun ra = ProgramFolder::finish(*a);
+    EXPECT_EQ(rp.rc, 0) << rp.err.toStdString();
+    EXPECT_EQ(rq.rc, 0) << rq.err.toStdString();
+    EXPECT_EQ(ra.rc, 0) << ra.err.toStdString();
+
+    EXPECT_FALSE(written.isEmpty());
+    for (auto it = written.constBegin(); it != written.constEnd(); ++it)
+        EXPECT_EQ(editor.scalar("select PRIM from RDET where NBDET = ?", {it.key()}).toString(), it.value());
+    EXPECT_EQ(count(location, "select OV from RVR where VNAME = 'Ранее'"), 1);
+    EXPECT_EQ(count(location, "select count(*) from RDET where CUSTNUM = ? and OV = 0", {earlierOrder}), 0);
+    for (const char* name : {"P", "Q"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(count(location, "select count(*) from RVR where VNAME = ?", {name}), 1);
+        EXPECT_EQ(count(location, "select count(*) from RVRT where VNAME = ?", {name}), kinds);
+        // Every piece of the order's kind is stored once, placed or not, and
+        // the statistics count the rows stored.
+        RecordSet sections = open(location).select("select * from RVRT where VNAME = ?", {name});
+        for (sections.first(); !sections.eof(); sections.next()) {
+            const qint64 nbvrt = sections.i64("NBVRT");
+            EXPECT_EQ(count(location, "select coalesce(sum(CNT), 0) from RVDET where NBVRT = ? and NBDET <> 0", {nbvrt}),
+                      count(location, "select coalesce(sum(CNT), 0) from RDET where CUSTNUM = ? and NBBL = 0 and "
+                                      "OV = 0 and TMAT = ? and MAT = ? and abs(G3 - ?) < 0.001",
+                            {order, sections.str("TMAT"), sections.str("MAT"), sections.d("G3")}))
+                << sections.str("MAT").toStdString();
+            EXPECT_EQ(count(location, "select count(*) from RVLST where NBVRT = ?", {nbvrt}), qRound(sections.d("ISPLST")));
+            EXPECT_EQ(count(location, "select coalesce(sum(CNT), 0) from RVDET where NBVRT = ? and NUMLST = -1", {nbvrt}),
+                      qRound(sections.d("OSTDET")));
+        }
+    }
+    EXPECT_EQ(count(location, "select count(*) from RVDET where NBVRT not in (select NBVRT from RVRT)"), 0);
+    EXPECT_EQ(count(location, "select count(*) from RVLST where NBVRT not in (select NBVRT from RVRT)"), 0);
+    EXPECT_EQ(count(location, "select count(*) from RVRT where NBVR not in (select NBVR from RVR)"), 0);
+    std::cout << "part edits stored " << written.size() << " parts, refused as conflicts " << conflicts << "\n";
 }
 
 } // namespace

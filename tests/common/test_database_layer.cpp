@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Schema.h"
+#include "database/Connection.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,72 @@ TEST_F(DatabaseLayer, RefreshKeepsTheCurrentRowByKey)
     EXPECT_EQ(rs.count(), 3);
     EXPECT_EQ(rs.str("CUSTNUM"), QString("C"));
     EXPECT_EQ(rs.recNo(), 2);
+}
+
+// Two workstations edit the same row: the later post must not overwrite the
+// other's change unseen. It is refused with the message, the selection
+// shows the other's values, and a post after that re-read goes through.
+TEST_F(DatabaseLayer, APostOfARowAnotherConnectionChangedIsRefusedAndTheRowReRead)
+{
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* otherSql;      // what the other workstation does meanwhile
+        bool rowRemains;
+    };
+    const Case cases[] = {
+        {"changed", "RDET", "update RDET set CNT = 5", true},
+        {"a text changed", "RDET", "update RDET set MAT = 'Дуб'", true},
+        {"deleted", "RDET", "delete from RDET", false},
+        {"settings row changed", "RCNF", "update RCNF set Lrez = 7", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("delete from RDET");
+        db().exec("insert into RDET (CUSTNUM, CNT, MAT) values ('K1', 1, 'Ель')");
+        db().exec("update RCNF set Lrez = 4, Lkr = 10");
+        const bool settings = QString(c.table) == "RCNF";
+        RecordSet mine = db().select(QString("select * from %1").arg(c.table));
+        ASSERT_EQ(mine.count(), 1);
+        Database other = connectDatabase(t.location(), test::uniqueConnection());
+        other.exec(c.otherSql);
+
+        mine.edit();
+        mine.set(settings ? "Lkr" : "PRIM", settings ? QVariant(12) : QVariant("моё"));
+        try {
+            mine.post();
+            ADD_FAILURE() << "the post went through";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), RecordSet::conflictMessage());
+        }
+        EXPECT_EQ(mine.mode(), RecordSet::Mode::Browse);
+        if (!c.rowRemains) {
+            EXPECT_EQ(mine.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(mine.count(), 1);
+        // The other's change is kept, in the database and in the selection.
+        if (settings) {
+            EXPECT_EQ(mine.d("Lrez"), 7.0);
+            EXPECT_EQ(mine.d("Lkr"), 10.0);
+            EXPECT_EQ(db().scalar("select Lkr from RCNF").toDouble(), 10.0);
+        } else {
+            EXPECT_EQ(mine.str("PRIM"), QString());
+            EXPECT_EQ(db().scalar("select PRIM from RDET").toString(), QString());
+        }
+        // Edited again after the re-read, the row takes both changes.
+        mine.set(settings ? "Lkr" : "PRIM", settings ? QVariant(12) : QVariant("моё"));
+        mine.post();
+        mine.set(settings ? "Lkr" : "PRIM", settings ? QVariant(13) : QVariant("моё снова"));
+        mine.post();   // the selection's own earlier post is no conflict
+        if (settings) {
+            EXPECT_EQ(db().scalar("select Lrez from RCNF").toDouble(), 7.0);
+            EXPECT_EQ(db().scalar("select Lkr from RCNF").toDouble(), 13.0);
+        } else {
+            EXPECT_EQ(db().scalar("select PRIM from RDET").toString(), QString("моё снова"));
+            EXPECT_EQ(db().scalar("select CNT from RDET").toInt(), QString(c.otherSql).contains("CNT") ? 5 : 1);
+        }
+    }
 }
 
 TEST(DatabaseOpen, AMissingFileIsAnErrorAndIsNotCreated)

@@ -357,7 +357,7 @@ TEST_F(Run, TheVariantRowComesWithItsFirstSectionAndAFailedRunLeavesNone)
     int seenDuringTheKind = -1;
     ScriptedEngine engine;
     engine.action = [&](Section&) {
-        Database other = connectDatabase(t.dir(), test::uniqueConnection());
+        Database other = connectDatabase(t.location(), test::uniqueConnection());
         seenDuringTheKind = other.scalar("select count(*) from RVR").toInt();
     };
     CuttingOptions o = named("V");

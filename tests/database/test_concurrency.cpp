@@ -25,7 +25,7 @@ TEST(Concurrency, ASecondWriterWaitsForTheFirstAndThenStoresItsRows)
     // it reads, then writes, and keeps its transaction open for a while.
     std::thread first([&] {
         try {
-            Database db = connectDatabase(t.dir(), test::uniqueConnection());
+            Database db = connectDatabase(t.location(), test::uniqueConnection());
             Transaction tr(db);
             db.scalar("select count(*) from RVR");
             db.exec("insert into RVR (VNAME, OV) values ('first', 0)");
@@ -42,7 +42,7 @@ TEST(Concurrency, ASecondWriterWaitsForTheFirstAndThenStoresItsRows)
         std::this_thread::yield();
 
     // The second one began reading before it writes, as a kind does.
-    Database second = connectDatabase(t.dir(), test::uniqueConnection());
+    Database second = connectDatabase(t.location(), test::uniqueConnection());
     QString secondFailed;
     try {
         Transaction tr(second);
@@ -61,8 +61,8 @@ TEST(Concurrency, ASecondWriterWaitsForTheFirstAndThenStoresItsRows)
 TEST(Concurrency, AWriterThatWaitsLongerThanItsTimeoutFailsWithoutAHalfWrite)
 {
     test::TestDb t;
-    Database first = connectDatabase(t.dir(), test::uniqueConnection());
-    Database second = connectDatabase(t.dir(), test::uniqueConnection());
+    Database first = connectDatabase(t.location(), test::uniqueConnection());
+    Database second = connectDatabase(t.location(), test::uniqueConnection());
     EXPECT_EQ(second.busyTimeout(), Database::kDefaultBusyTimeoutMs);
     second.setBusyTimeout(50);
     first.begin();

@@ -112,9 +112,14 @@ TEST(DemoData, ASmallWorkshopWithConsistentFlags)
     // Every part's kind has stock, and the flags agree with a full revision.
     EXPECT_EQ(db.scalar("select count(*) from RDET d where not exists (select 1 from RLST s where "
                         "s.TMAT = d.TMAT and s.MAT = d.MAT and s.G3 = d.G3)").toInt(), 0);
+    const auto column = [&](const char* sql) {
+        QStringList values;
+        for (RecordSet rs = db.select(sql); !rs.eof(); rs.next())
+            values << rs.str(rs.columns().first());
+        return values.join(',');
+    };
     const auto flags = [&] {
-        return db.scalar("select group_concat(TIP) from RGRP").toString() + "|" +
-               db.scalar("select group_concat(CUSTID) from RCUST").toString();
+        return column("select TIP from RGRP order by NBGRP") + "|" + column("select CUSTID from RCUST order by NBCUST");
     };
     const QString before = flags();
     CheckGrpUsedAll(db);

@@ -155,7 +155,7 @@ TEST(CreateDatabase, AnExistingDatabaseIsNeverOverwritten)
     test::TestDb t;
     t.db().exec("insert into RCUST (CUSTNUM) values ('keep')");
     t.close();
-    EXPECT_THROW(createDatabase(t.dir()), DbError);
+    EXPECT_THROW(createDatabase(t.location()), DbError);
     EXPECT_EQ(t.reopen().scalar("select count(*) from RCUST").toInt(), 1);
 }
 
@@ -166,7 +166,9 @@ namespace {
 QStringList indexNames(const Database& db)
 {
     QStringList names;
-    RecordSet rs = db.select("select name from sqlite_master where type = 'index' and name like 'IX_%' order by name");
+    RecordSet rs = db.isServer()
+        ? db.select("select upper(indexname) as name from pg_indexes where indexname like 'ix\\_%' order by 1")
+        : db.select("select name from sqlite_master where type = 'index' and name like 'IX_%' order by name");
     for (rs.first(); !rs.eof(); rs.next())
         names << rs.str("name");
     return names;
@@ -202,7 +204,11 @@ TEST(CreateDatabase, TheProgramsLookUpsUseIndexesInNewAndOlderDatabases)
             EXPECT_EQ(indexNames(t.db()), expected);
             ensureIndexes(t.db());      // a second start changes nothing
         }
+        // The server's planner chooses by the tables' sizes: only the
+        // indexes' presence is checked there.
         for (const char* sql : lookUps) {
+            if (t.db().isServer())
+                break;
             QSqlQuery q(t.db().handle());
             ASSERT_TRUE(q.exec(QStringLiteral("explain query plan ") + QString::fromUtf8(sql)));
             QString plan;

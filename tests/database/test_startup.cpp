@@ -103,7 +103,8 @@ TEST(Directories, CbdPathCases)
     struct Case {
         const char* name;
         QByteArray cbd;          // content of CBDpath.ini
-        QString dbDir;           // expected
+        QString dbDir;           // expected ("HOME": the program's data folder)
+        QString server = {};     // the connection text of a server database, expected
     };
     const Case cases[] = {
         {"second line wins", "/first/ignored/\n/srv/sarnelo/db/\n", "/srv/sarnelo/db/"},
@@ -113,6 +114,9 @@ TEST(Directories, CbdPathCases)
         {"without a trailing separator the last name is lost", "x\n/srv/sarnelo/db\n", "/srv/sarnelo/"},
         {"Windows separators", "x\r\nD:\\Sarnelo\\Base\\DBSARNELO.MDB\r\n", "D:\\Sarnelo\\Base\\"},
         {"an empty file", "", ""},
+        {"a connection text names a server database", "x\r\n postgresql://sarnelo@office:5432/workshop\r\n", "HOME",
+         "postgresql://sarnelo@office:5432/workshop"},
+        {"the prefix in any case", "x\nPostgreSQL://office/w\n", "HOME", "PostgreSQL://office/w"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,8 +125,11 @@ TEST(Directories, CbdPathCases)
         write(prog.path() + "/!mebeltrelm.ini", "C:\\Trelm\\BIN\\\nsecond\n");
         const AppDirs d = findDirectories(prog.path());
         EXPECT_TRUE(d.UseCbdPath);
-        EXPECT_EQ(d.DbDir, c.dbDir);
-        EXPECT_EQ(d.LibDir, c.dbDir + "LIBMAT/");
+        const QString dbDir = c.dbDir == "HOME" ? prog.path() + "/" : c.dbDir;
+        EXPECT_EQ(d.DbDir, dbDir);
+        EXPECT_EQ(d.LibDir, dbDir + "LIBMAT/");
+        EXPECT_EQ(d.ServerDatabase, c.server);
+        EXPECT_EQ(d.database(), c.server.isEmpty() ? dbDir : c.server);
         EXPECT_EQ(d.DataDir, prog.path() + "/DB_SYS/");
         EXPECT_EQ(d.CadStartLine, QString("C:\\Trelm\\BIN\\"));
         EXPECT_TRUE(d.errors.isEmpty());
