@@ -64,7 +64,7 @@ const char* kUsage =
     "                                       variant (FILE = V<имя>.dbf) variant-stats (S<имя>.dbf) dxf (FILE = каталог) csv\n"
     "  import DIR FORMAT FILE [--answer yes|no]   импорт: parts-txt stock-txt reidet reilst invertor\n"
     "  library DIR add-to-order ARTICLE QUANTITY ORDER   детали типового изделия (количество) в заказ\n"
-    "  migrate-mdb FILE.MDB DIR [--demo-check]   перенести базу данных Access в новую базу в каталоге DIR\n";
+    "  migrate-mdb FILE.MDB DIR [--demo-check]   перенести базу данных Access в новую базу в каталоге DIR (или postgresql://...)\n";
 
 int cmdInitDb(Context& c)
 {

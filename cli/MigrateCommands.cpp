@@ -19,7 +19,16 @@ bool demoCheck(const QString& dbDir, Context& c)
 {
     QTemporaryDir copy;
     const QString copyDir = copy.path() + QLatin1Char('/');
-    if (!copy.isValid() || !QFile::copy(databasePath(dbDir), databasePath(copyDir))) {
+    // A server database is copied into a file of the same tables and rows.
+    bool copied = false;
+    if (copy.isValid() && isServerLocation(dbDir)) {
+        QString listing;
+        QTextStream quiet(&listing);
+        copied = run({QStringLiteral("copy-db"), dbDir, copyDir}, quiet, c.err) == Success;
+    } else if (copy.isValid()) {
+        copied = QFile::copy(databasePath(dbDir), databasePath(copyDir));
+    }
+    if (!copied) {
         c.err << "Не удалось сделать копию базы данных для проверки\n";
         return false;
     }
@@ -63,19 +72,17 @@ int migrateMdbCommand(Context& c)
         throw BadUsage{QStringLiteral("migrate-mdb: нужны файл Access и каталог новой базы данных")};
     const QString file = a[0];
     const QString target = a[1];
-    if (migration::isServerTarget(target)) {
-        c.err << "Перенос в базу данных PostgreSQL в этой сборке недоступен: укажите каталог новой базы данных\n";
-        return Failure;
-    }
     if (!access::AccessFile::available()) {
         c.err << "Чтение файлов Access недоступно в этой сборке (нет библиотеки libmdb)\n";
         return Failure;
     }
-    const QString dir = dirArg(target);
-    const migration::Summary summary = migration::migrateToFolder(file, dir);
+    const QString location = dirArg(target);
+    const bool server = isServerLocation(location);
+    const migration::Summary summary =
+        server ? migration::migrateToServer(file, location) : migration::migrateToFolder(file, location);
     c.out << summary.text();
-    c.out << "Создана база данных " << QDir::toNativeSeparators(databasePath(dir)) << "\n";
-    if (check && !demoCheck(dir, c))
+    c.out << "Создана база данных " << (server ? location : QDir::toNativeSeparators(databasePath(location))) << "\n";
+    if (check && !demoCheck(location, c))
         return Failure;
     return Success;
 }

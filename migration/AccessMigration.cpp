@@ -445,12 +445,6 @@ QStringList checkLinks(const Database& db)
     return broken;
 }
 
-bool isServerTarget(const QString& target)
-{
-    return target.trimmed().startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-           target.trimmed().startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-}
-
 Summary migrateToFolder(const QString& mdbPath, const QString& folder, const Progress& progress)
 {
     QString dbDir = folder;
@@ -501,6 +495,38 @@ Summary migrateToFolder(const QString& mdbPath, const QString& folder, const Pro
     if (QFileInfo::exists(finalPath) || !QFile::rename(temporary, finalPath)) {
         cleanUp();
         throw DbError(QStringLiteral("Не удалось записать базу данных %1: перенос не выполнен.").arg(finalPath));
+    }
+    return summary;
+}
+
+Summary migrateToServer(const QString& mdbPath, const QString& location, const Progress& progress)
+{
+    // The file is read (and refused) before the server is asked for anything.
+    access::AccessFile file(mdbPath);
+    requireWorkshopTables(file);
+
+    bool madeFile = false;
+    Database db = openCopyTarget(location, QStringLiteral("sarnelo-migration-") +
+                                               QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                 &madeFile);
+    if (db.scalar(QStringLiteral("select count(*) from information_schema.tables "
+                                 "where table_schema = current_schema()")).toInt() > 0)
+        throw DbError(QStringLiteral("База данных %1 на сервере уже содержит таблицы: перенос не выполнен, "
+                                     "ничего не изменено.")
+                          .arg(db.filePath()));
+    // The server takes the tables in the same transaction as the rows, so a
+    // failure leaves the database as empty as it was.
+    Summary summary;
+    try {
+        Transaction t(db);
+        createSchema(db);
+        summary = migrateInto(file, db, progress);
+        t.commit();
+    } catch (const DbError& e) {
+        QString message = e.message().trimmed();
+        if (!message.endsWith(QLatin1Char('.')))
+            message += QLatin1Char('.');
+        throw DbError(message + QStringLiteral(" База данных на сервере оставлена пустой."));
     }
     return summary;
 }

@@ -59,14 +59,16 @@ Summary migrateInto(const access::AccessFile& file, const Database& target, cons
 // empty when every link holds.
 QStringList checkLinks(const Database& db);
 
-// Whether TARGET names a database server (a connection text
-// "postgresql://...") rather than a database folder.
-bool isServerTarget(const QString& target);
-
 // The whole move into a database folder: refused when the folder already
 // holds a database; the new database is built in a temporary file of that
 // folder and takes its name only when everything is copied, so a failure
 // leaves the folder as it was.
 Summary migrateToFolder(const QString& mdbPath, const QString& dbDir, const Progress& progress = {});
+
+// The whole move into a PostgreSQL database named by a connection text (made
+// on the server when it has none of that name): refused when the database
+// already holds tables; the tables and the rows are made in one transaction,
+// so a failure leaves the database empty.
+Summary migrateToServer(const QString& mdbPath, const QString& location, const Progress& progress = {});
 
 } // namespace sarnelo::migration

@@ -20,24 +20,6 @@ namespace {
 using test::CliRun;
 using test::runCli;
 
-// Every table's dump, table by table.
-QStringList dumps(const QString& location)
-{
-    QStringList out;
-    for (const TableDef& t : schema::tables()) {
-        const CliRun r = runCli({"dump", location, t.name});
-        EXPECT_EQ(r.rc, 0) << t.name.toStdString() << ": " << r.err.toStdString();
-        out << t.name + "\n" + r.out;
-    }
-    return out;
-}
-
-// A server database of the test's own, dropped at the end.
-struct ServerDatabase {
-    QString location = test::makeServerDatabase();
-    ~ServerDatabase() { test::dropServerDatabase(location); }
-};
-
 // The demo workshop with a variant cut and archived (dates, money, yes/no,
 // every variant table) goes to the server and back, or, without a server,
 // from one file to another, and every table dumps as it did. New rows get
@@ -49,21 +31,21 @@ TEST(CopyDb, TheDemoWorkshopThereAndBackGivesIdenticalDumps)
     ASSERT_EQ(runCli({"cut", source.path(), "--name", "Неделя", "--remnants", "cross"}).rc, 0);
     ASSERT_EQ(runCli({"cut", source.path(), "--name", "Вторая", "--method", "1"}).rc, 0);
     ASSERT_EQ(runCli({"archive", source.path(), "--name", "Неделя"}).rc, 0);
-    const QStringList expected = dumps(source.path());
+    const QStringList expected = test::tableDumps(source.path());
 
-    std::unique_ptr<ServerDatabase> server;
+    std::unique_ptr<test::ServerDatabase> server;
     QString middle = source.path();
     if (test::onServer()) {
-        server = std::make_unique<ServerDatabase>();
+        server = std::make_unique<test::ServerDatabase>();
         middle = server->location;
         const CliRun there = runCli({"copy-db", source.path(), middle});
         ASSERT_EQ(there.rc, 0) << there.err.toStdString();
-        EXPECT_EQ(dumps(middle), expected);
+        EXPECT_EQ(test::tableDumps(middle), expected);
     }
     const CliRun home = runCli({"copy-db", middle, back.path()});
     ASSERT_EQ(home.rc, 0) << home.err.toStdString();
     EXPECT_TRUE(home.out.contains("Скопировано строк: ")) << home.out.toStdString();
-    EXPECT_EQ(dumps(back.path()), expected);
+    EXPECT_EQ(test::tableDumps(back.path()), expected);
 
     for (const QString& location : {middle, back.path()}) {
         SCOPED_TRACE(location.toStdString());
@@ -83,19 +65,19 @@ TEST(CopyDb, ATargetWithRowsIsRefusedAndKeepsThem)
 {
     QTemporaryDir source, target;
     ASSERT_EQ(runCli({"init-db", source.path(), "--demo"}).rc, 0);
-    std::unique_ptr<ServerDatabase> server;
+    std::unique_ptr<test::ServerDatabase> server;
     QString location = target.path();
     if (test::onServer()) {
-        server = std::make_unique<ServerDatabase>();
+        server = std::make_unique<test::ServerDatabase>();
         location = server->location;
     }
     ASSERT_EQ(runCli({"init-db", location}).rc, 0);   // the settings row and the grid columns
-    const QStringList before = dumps(location);
+    const QStringList before = test::tableDumps(location);
     const CliRun r = runCli({"copy-db", source.path(), location});
     EXPECT_EQ(r.rc, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("не пуста"))) << r.err.toStdString();
     EXPECT_EQ(r.err.count('\n'), 1);
-    EXPECT_EQ(dumps(location), before);
+    EXPECT_EQ(test::tableDumps(location), before);
 
     QTemporaryDir fresh;
     const QString missing = fresh.path() + "/nowhere";
@@ -109,7 +91,7 @@ TEST(InitDb, OnAServerDatabaseAndNeverOverAnother)
 {
     if (!test::onServer())
         GTEST_SKIP() << "needs the test server";
-    ServerDatabase server;
+    test::ServerDatabase server;
     const CliRun r = runCli({"init-db", server.location, "--demo"});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     Database db = connectDatabase(server.location, test::uniqueConnection());

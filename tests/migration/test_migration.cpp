@@ -349,9 +349,6 @@ TEST_F(Migration, CommandLineSummaryTargetsAndDemoCheck)
     const QString mdb = file("DBSARNELO.MDB", jetFile(jetTables(workshopRows())));
 
     EXPECT_EQ(runCli({"migrate-mdb", mdb}).rc, 2);
-    CliRun server = runCli({"migrate-mdb", mdb, "postgresql://sarnelo@localhost/shop"});
-    EXPECT_EQ(server.rc, 1);
-    EXPECT_TRUE(server.err.contains("PostgreSQL в этой сборке недоступен")) << server.err.toStdString();
 
     const QString dir = folder("shop");
     CliRun r = runCli({"migrate-mdb", mdb, dir, "--demo-check"});
@@ -373,6 +370,52 @@ TEST_F(Migration, CommandLineSummaryTargetsAndDemoCheck)
     EXPECT_EQ(b.rc, 1);
     EXPECT_TRUE(b.out.contains("Связь RVBDET.NBVDET → RVDET.NBVDET нарушена в строках: 1")) << b.out.toStdString();
     EXPECT_TRUE(b.err.contains("нарушенные связи")) << b.err.toStdString();
+}
+
+// Into a database on the server: the same rows as into a folder, the trial
+// cut of the check on a copy, and a refused file or a database that holds
+// tables left as they were.
+TEST_F(Migration, IntoAServerDatabase)
+{
+    if (!onServer())
+        GTEST_SKIP() << "runs against the test run's PostgreSQL server";
+    const QString mdb = file("DBSARNELO.MDB", jetFile(jetTables(workshopRows())));
+    const QString dir = folder("shop");
+    ASSERT_EQ(runCli({"migrate-mdb", mdb, dir}).rc, 0);
+
+    ServerDatabase server;
+    CliRun r = runCli({"migrate-mdb", mdb, server.location, "--demo-check"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Проверка на копии базы данных прошла успешно")) << r.out.toStdString();
+    EXPECT_EQ(tableDumps(server.location), tableDumps(dir));
+    // Keys given by the server after the migration follow the migrated ones.
+    ASSERT_EQ(runCli({"cut", server.location, "--name", "На сервере", "--express"}).rc, 0);
+    Database db = connectDatabase(server.location, uniqueConnection());
+    EXPECT_GT(db.scalar("select min(NBVDET) from RVDET where NBVR = (select NBVR from RVR where VNAME = ?)",
+                        {QStringLiteral("На сервере")})
+                  .toLongLong(),
+              32);
+
+    const QStringList before = tableDumps(server.location);
+    CliRun again = runCli({"migrate-mdb", mdb, server.location});
+    EXPECT_EQ(again.rc, 1);
+    EXPECT_TRUE(again.err.contains("уже содержит таблицы")) << again.err.toStdString();
+    EXPECT_EQ(tableDumps(server.location), before);
+
+    ServerDatabase empty;
+    const QString longText = file("long.MDB", workshopWith([](auto& t) {
+        JetTypedTable* rdet = find(t, "RDET");
+        const int prim = columnOf(*rdet, "PRIM");
+        rdet->columns[prim].length = 50;
+        rdet->rows[3][prim] = QStringLiteral("Боковина левая с пазом под заднюю стенку");
+    }));
+    CliRun refused = runCli({"migrate-mdb", longText, empty.location});
+    EXPECT_EQ(refused.rc, 1);
+    EXPECT_TRUE(refused.err.contains("таблица RDET, строка NBDET=15, поле PRIM")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("База данных на сервере оставлена пустой")) << refused.err.toStdString();
+    Database left = connectDatabase(empty.location, uniqueConnection());
+    EXPECT_EQ(left.scalar("select count(*) from information_schema.tables where table_schema = current_schema()").toInt(),
+              0);
 }
 
 } // namespace

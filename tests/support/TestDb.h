@@ -46,4 +46,13 @@ inline bool onServer() { return !testServer().isEmpty(); }
 QString makeServerDatabase();
 void dropServerDatabase(const QString& location);
 
+// A server database of the test's own, dropped at the end.
+struct ServerDatabase {
+    QString location = makeServerDatabase();
+    ServerDatabase() = default;
+    ServerDatabase(const ServerDatabase&) = delete;
+    ServerDatabase& operator=(const ServerDatabase&) = delete;
+    ~ServerDatabase() { dropServerDatabase(location); }
+};
+
 } // namespace sarnelo::test
