@@ -63,7 +63,7 @@ void putFile(const QString& path, std::initializer_list<const char*> targets, co
         put(t, name.isEmpty() ? QFileInfo(path).fileName() : name, bytes);
 }
 
-void cli(const QStringList& args)
+void runCli(const QStringList& args)
 {
     QString out, err;
     QTextStream o(&out), e(&err);
@@ -90,14 +90,13 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     const QString w = tmp.path() + QLatin1Char('/');
 
-    // The demo workshop, cut by the cross method with remnants.
+    // The demo workshop.
     const QString shop = w + QStringLiteral("shop/");
-    cli({"init-db", shop, "--demo"});
-    cli({"cut", shop, "--name", "Seed", "--remnants", "cross"});
+    runCli({"init-db", shop, "--demo"});
 
     // The engine's exchange tables: empty, and filled from the demo data.
     const QString data = w + QStringLiteral("DB_SYS/");
-    cli({"init-data", data});
+    runCli({"init-data", data});
     for (const QString& f : QDir(data).entryList(QDir::Files))
         putFile(data + f, {"dbf"});
     putFile(data + kResultTable, {"engine_tables"}, QStringLiteral("empty_result.dbf"));
@@ -126,13 +125,25 @@ int main(int argc, char** argv)
     put("ini_files", "rpath",
         cp1251Lines({"c:\\", "c:\\", "[EFORM]C:\\Прог\\num.exe", "C:\\Прог\\send.exe", "[]x.exe"}));
 
-    // Exports of the demo workshop: the Reidet/Reilst templates filled, the variant's archive table.
+    // CSV lists of parts and of stock.
+    put("csv_import", "parts",
+        "CUSTNUM,NP,GD1,GD2,TMAT,MAT,G3,CNT,CUSTID,KB,KNB,PRIM\n"
+        "\"A\"\"1\",1,720,560,ЛДСП,Белый,16,2,0,2,ПВХ 2.0,\"Боковина, левая\"\n"
+        "K-2,2.1,400,300,МДФ,Ваниль,18,1,2,,,\n");
+    put("csv_import", "stock", "TMAT,MAT,G1,G2,G3,CNT,LO\nЛДСП,Белый,2800,2070,16,5,Лист\nМДФ,Ваниль,1000,500,18,1,Остаток\n");
+    // A small workshop of those lists, cut, and its exports: the Reidet/Reilst
+    // templates filled, the variant's archive table and statistics.
+    const QString small = w + QStringLiteral("small/");
+    runCli({"init-db", small});
+    runCli({"import-csv", small, "stock", dirOf("csv_import") + "stock"});
+    runCli({"import-csv", small, "parts", dirOf("csv_import") + "parts"});
+    runCli({"cut", small, "--name", "Seed", "--remnants", "cross"});
     const QString ex = w + QStringLiteral("export/");
     QDir().mkpath(ex);
-    cli({"export", shop, "reidet", ex + "Reidet.dbf"});
-    cli({"export", shop, "reilst", ex + "Reilst.dbf"});
-    cli({"export", shop, "variant", ex + "VSeed.dbf", "--variant", "Seed"});
-    cli({"export", shop, "variant-stats", ex + "SSeed.dbf", "--variant", "Seed"});
+    runCli({"export", small, "reidet", ex + "Reidet.dbf"});
+    runCli({"export", small, "reilst", ex + "Reilst.dbf"});
+    runCli({"export", small, "variant", ex + "VSeed.dbf", "--variant", "Seed"});
+    runCli({"export", small, "variant-stats", ex + "SSeed.dbf", "--variant", "Seed"});
     putFile(ex + "Reidet.dbf", {"reidet_import", "dbf"});
     putFile(ex + "Reilst.dbf", {"reidet_import", "dbf"});
     putFile(ex + "VSeed.dbf", {"variant_import", "dbf"});
@@ -167,11 +178,5 @@ int main(int argc, char** argv)
         cp1251Lines({"{B}", "L-1", "2800", "2070", "ДСП", "Белый", " 16 ", "3", "склад", " 2 ", "{F}", "{B}", "L-2",
                      "1000", "500", "МДФ", "Серый", "19", "1", "", "1", "лишняя", "{F}"}));
 
-    // CSV lists of parts and of stock.
-    put("csv_import", "parts",
-        "CUSTNUM,NP,GD1,GD2,TMAT,MAT,G3,CNT,CUSTID,KB,KNB,PRIM\n"
-        "\"A\"\"1\",1,720,560,ЛДСП,Белый,16,2,0,2,ПВХ 2.0,\"Боковина, левая\"\n"
-        "K-2,2.1,400,300,МДФ,Ваниль,18,1,2,,,\n");
-    put("csv_import", "stock", "TMAT,MAT,G1,G2,G3,CNT,LO\nЛДСП,Белый,2800,2070,16,5,Лист\nМДФ,Ваниль,1000,500,18,1,Остаток\n");
     return 0;
 }

@@ -12,6 +12,7 @@ PACKAGES=(
   poppler-utils
   zbar-tools
   python3-ezdxf mdbtools mdbtools-dev
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
