@@ -11,6 +11,8 @@
 #include "file_open.h"
 #include "registry_reader.h"
 
+#include <QStringDecoder>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,8 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString programValue = program.value(QString::fromLatin1(kKey), QString::fromLatin1(kName), &found);
     if (found != (status == cut::RegistryStatus::Ok))
         fail("the program and the engine disagree whether the registry holds the data folder");
-    if (found && programValue != QString::fromUtf8(engineValue.data(), qsizetype(engineValue.size())))
+    // The engine keeps the bytes; the program the text, which holds the same
+    // bytes whenever they are UTF-8.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString engineText = utf8.decode(QByteArrayView(engineValue.data(), qsizetype(engineValue.size())));
+    if (found && !utf8.hasError() && programValue.toUtf8() != QByteArray::fromStdString(engineValue))
         fail("the program and the engine read different data folders from the registry");
+    (void)engineText;
 
     // The settings file as Start() reads it.
     std::string settings;

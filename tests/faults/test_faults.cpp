@@ -56,14 +56,14 @@ QRandomGenerator& random()
     return g;
 }
 
-struct Run {
+struct CliResult {
     int rc = -1;
     QString out, err;
     qint64 ms = 0;
 };
 
 // Runs the command line to its end.
-Run cli(const QStringList& args, const QStringList& wrapper = {})
+CliResult cli(const QStringList& args, const QStringList& wrapper = {})
 {
     QProcess p;
     QElapsedTimer t;
@@ -73,7 +73,7 @@ Run cli(const QStringList& args, const QStringList& wrapper = {})
     else
         p.start(wrapper.first(), wrapper.mid(1) + QStringList{kCli} + args);
     p.waitForFinished(300000);
-    Run r;
+    CliResult r;
     r.ms = t.elapsed();
     r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
@@ -246,7 +246,7 @@ const QStringList kCutOptions = {"--name", "Ночь", "--method", "0", "--remna
 TEST_F(Faults, KilledCuttingRunLeavesEachSectionWholeOrAbsent)
 {
     const QString reference = copyOf(*base, shop, "cut-reference");
-    const Run whole = cli(QStringList{"cut", reference} + kCutOptions);
+    const CliResult whole = cli(QStringList({"cut", reference}) + kCutOptions);
     ASSERT_EQ(whole.rc, 0) << whole.err.toStdString();
     const std::map<QString, QString> complete = sections(reference);
     ASSERT_EQ(complete.size(), 3u);
@@ -254,7 +254,7 @@ TEST_F(Faults, KilledCuttingRunLeavesEachSectionWholeOrAbsent)
     for (int k = 0; k < killsPerOperation(); ++k) {
         const QString dir = copyOf(*base, shop, "cut");
         const int at = killPoint(whole.ms);
-        cliKilledAfter(QStringList{"cut", dir} + kCutOptions, at);
+        cliKilledAfter(QStringList({"cut", dir}) + kCutOptions, at);
         SCOPED_TRACE(QStringLiteral("killed after %1 ms of %2").arg(at).arg(whole.ms).toStdString());
         ASSERT_EQ(integrity(dir), "ok");
         const std::map<QString, QString> stored = sections(dir);
@@ -277,10 +277,10 @@ TEST_F(Faults, KilledCuttingRunLeavesEachSectionWholeOrAbsent)
 TEST_F(Faults, KilledArchiveLeavesTheDatabaseBeforeOrAfterIt)
 {
     const QString cut = copyOf(*base, shop, "archive-source");
-    ASSERT_EQ(cli(QStringList{"cut", cut} + kCutOptions).rc, 0);
+    ASSERT_EQ(cli(QStringList({"cut", cut}) + kCutOptions).rc, 0);
     const QString before = contents(cut);
     const QString reference = copyOf(*base, cut, "archive-reference");
-    const Run whole = cli({"archive", reference, "--name", "Ночь"});
+    const CliResult whole = cli({"archive", reference, "--name", "Ночь"});
     ASSERT_EQ(whole.rc, 0) << whole.err.toStdString();
     const QString after = contents(reference);
     ASSERT_NE(before, after);
@@ -307,7 +307,7 @@ TEST_F(Faults, KilledImportStoresTheWholeFileOrNothing)
     const QString before = contents(empty);
     const QString reference = copyOf(*base, empty, "import-reference");
     const QString parts = base->path() + "/parts.csv";
-    const Run whole = cli({"import-csv", reference, "parts", parts});
+    const CliResult whole = cli({"import-csv", reference, "parts", parts});
     ASSERT_EQ(whole.rc, 0) << whole.err.toStdString();
     const QString after = contents(reference);
 
@@ -341,12 +341,15 @@ TEST_F(Faults, ReadOnlyDatabaseFileGetsAMessageAndLosesNothing)
         wrapper = {setpriv, "--bounding-set=-dac_override,-dac_read_search", "--"};
     }
 #endif
-    const Run import = cli({"import-csv", dir, "stock", base->path() + "/stock.csv"}, wrapper);
+    const CliResult import = cli({"import-csv", dir, "stock", base->path() + "/stock.csv"}, wrapper);
     EXPECT_EQ(import.rc, 1);
     EXPECT_TRUE(import.err.contains("только для чтения")) << import.err.toStdString();
-    const Run cut = cli(QStringList{"cut", dir} + kCutOptions, wrapper);
+    const CliResult cut = cli(QStringList({"cut", dir}) + kCutOptions, wrapper);
     EXPECT_EQ(cut.rc, 1);
-    EXPECT_TRUE(cut.err.contains("только для чтения")) << cut.err.toStdString();
+    // Each kind's line in the log says why; the closing line names the kinds.
+    EXPECT_EQ(cut.out.count("база данных открыта только для чтения; вид материала не рассчитан"), 3)
+        << cut.out.toStdString();
+    EXPECT_TRUE(cut.err.contains("Не рассчитаны виды материалов")) << cut.err.toStdString();
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(dbFile(dir), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(contents(dir), before);
@@ -362,7 +365,7 @@ TEST_F(Faults, LockedDatabaseGetsAMessageAndLosesNothing)
     holder.start(QStringLiteral(SARNELO_LOCK_HOLDER_PATH), {dbFile(dir)});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), "locked");
-    const Run import = cli({"import-csv", dir, "stock", base->path() + "/stock.csv"});
+    const CliResult import = cli({"import-csv", dir, "stock", base->path() + "/stock.csv"});
     holder.kill();
     holder.waitForFinished();
     EXPECT_EQ(import.rc, 1);
