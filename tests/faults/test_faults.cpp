@@ -251,6 +251,7 @@ TEST_F(Faults, KilledCuttingRunLeavesEachSectionWholeOrAbsent)
     const std::map<QString, QString> complete = sections(reference);
     ASSERT_EQ(complete.size(), 3u);
 
+    int storedSections[4] = {};
     for (int k = 0; k < killsPerOperation(); ++k) {
         const QString dir = copyOf(*base, shop, "cut");
         const int at = killPoint(whole.ms);
@@ -258,6 +259,7 @@ TEST_F(Faults, KilledCuttingRunLeavesEachSectionWholeOrAbsent)
         SCOPED_TRACE(QStringLiteral("killed after %1 ms of %2").arg(at).arg(whole.ms).toStdString());
         ASSERT_EQ(integrity(dir), "ok");
         const std::map<QString, QString> stored = sections(dir);
+        ++storedSections[std::min<size_t>(stored.size(), 3)];
         for (const auto& [kind, signature] : stored) {
             ASSERT_TRUE(complete.count(kind)) << kind.toStdString();
             EXPECT_EQ(signature, complete.at(kind)) << kind.toStdString();
@@ -272,6 +274,8 @@ TEST_F(Faults, KilledCuttingRunLeavesEachSectionWholeOrAbsent)
         EXPECT_EQ(db.scalar("select count(*) from RVRT where NBVR not in (select NBVR from RVR)").toInt(), 0);
         db.close();
     }
+    std::printf("cutting run of %lld ms: kills that left 0, 1, 2, 3 sections: %d, %d, %d, %d\n", whole.ms,
+                storedSections[0], storedSections[1], storedSections[2], storedSections[3]);
 }
 
 TEST_F(Faults, KilledArchiveLeavesTheDatabaseBeforeOrAfterIt)
@@ -296,7 +300,7 @@ TEST_F(Faults, KilledArchiveLeavesTheDatabaseBeforeOrAfterIt)
         EXPECT_TRUE(now == before || now == after) << "the archive is stored in part";
         archived += now == after;
     }
-    std::printf("archive: %d of %d kills after the commit\n", archived, killsPerOperation());
+    std::printf("archive of %lld ms: %d of %d kills after the commit\n", whole.ms, archived, killsPerOperation());
 }
 
 TEST_F(Faults, KilledImportStoresTheWholeFileOrNothing)
@@ -311,6 +315,7 @@ TEST_F(Faults, KilledImportStoresTheWholeFileOrNothing)
     ASSERT_EQ(whole.rc, 0) << whole.err.toStdString();
     const QString after = contents(reference);
 
+    int imported = 0;
     for (int k = 0; k < killsPerOperation(); ++k) {
         const QString dir = copyOf(*base, empty, "import");
         const int at = killPoint(whole.ms);
@@ -319,7 +324,9 @@ TEST_F(Faults, KilledImportStoresTheWholeFileOrNothing)
         ASSERT_EQ(integrity(dir), "ok");
         const QString now = contents(dir);
         EXPECT_TRUE(now == before || now == after) << "the file is stored in part";
+        imported += now == after;
     }
+    std::printf("import of %lld ms: %d of %d kills after the commit\n", whole.ms, imported, killsPerOperation());
 }
 
 // A database that cannot be written: the import and the cutting run say so
