@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTextStream>
 
 namespace sarnelo {
@@ -66,10 +67,14 @@ bool RegistryFile::load()
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
     const QList<QByteArray> lines = content.split('\n');
+    // A byte order mark inside the file is a character of its line, as the
+    // engine sees it, not dropped as the start of a new text.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     for (QByteArray raw : lines) {
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const QString line = QString::fromUtf8(raw);
+        const QString line = utf8.decode(raw);
         const QString t = trimmedBlanks(line);
         if (t.isEmpty() || t.startsWith(';') || t.startsWith('#'))
             continue;

@@ -157,6 +157,7 @@ TEST(Registry, ReadsTheDataFolderLineByTheEnginesRules)
         {"\xEF\xBB\xBF[HKEY_CLASSES_ROOT\\Sarnelo_data]\nsarnelo_data=/d/\n", "/d/"},  // a byte order mark
         {" \t[HKEY_CLASSES_ROOT\\Sarnelo_data]\t\n\t sarnelo_data \t= /d/ \n", " /d/ "},
         {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\n\rsarnelo_data=/d/\n", nullptr},         // LF CR line ends
+        {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\n\xEF\xBB\xBFsarnelo_data=/d/\n", nullptr}, // a mark inside
         {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\f\nsarnelo_data=/d/\n", nullptr},
         {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\nsarnelo_data\v=/d/\n", nullptr},
         {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\nSARNELO_DATA=/d/\n", "/d/"},
