@@ -39,7 +39,10 @@ QVector<InvertorRow> readInvertorFile(const QString& path)
     if (!table)
         throw DbError(QStringLiteral("В файле Инвертора %1 нет таблицы Export_Trelm").arg(path));
     const auto freeTable = std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)>(table, mdb_free_tabledef);
-    mdb_read_columns(table);
+    // A damaged table definition leaves the columns unread: refused, not
+    // walked through.
+    if (!mdb_read_columns(table) || !table->columns || table->columns->len < table->num_cols)
+        throw DbError(QStringLiteral("Файл Инвертора %1 поврежден: не читаются столбцы таблицы Export_Trelm").arg(path));
     mdb_rewind_table(table);
 
     const int n = int(table->num_cols);
