@@ -83,11 +83,10 @@ TEST(InvertorFile, ReadByMdbExportAndByOurReader)
     other.name = "Другая";
     writeFile(w.out("other.MDB"), jetFile(other));
     EXPECT_THROW(readInvertorFile(w.out("other.MDB")), DbError);
-    // The table's definition (page 5) claims 65535 columns: libmdb cannot
-    // read them and the file is refused, not walked through.
+    // A damaged column count in the table's definition (page 5): libmdb
+    // cannot read the columns, and the file is refused, not walked through.
     QByteArray damaged = jetFile(invertorTable());
-    damaged[5 * 4096 + 47] = char(0xFF);
-    damaged[5 * 4096 + 48] = char(0xFF);
+    damaged[5 * 4096 + 46] = char(0xFF);
     writeFile(w.out("damaged.MDB"), damaged);
     EXPECT_THROW(readInvertorFile(w.out("damaged.MDB")), DbError);
 }
