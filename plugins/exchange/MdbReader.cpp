@@ -39,6 +39,10 @@ QVector<InvertorRow> readInvertorFile(const QString& path)
     if (!table)
         throw DbError(QStringLiteral("В файле Инвертора %1 нет таблицы Export_Trelm").arg(path));
     const auto freeTable = std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)>(table, mdb_free_tabledef);
+    // Without the map of its pages libmdb cannot walk the table's rows.
+    if (!table->usage_map || table->map_sz == 0)
+        throw DbError(QStringLiteral("Файл Инвертора %1 поврежден: не читается карта страниц таблицы Export_Trelm")
+                          .arg(path));
     // A damaged table definition leaves the columns unread: refused, not
     // walked through.
     if (!mdb_read_columns(table) || !table->columns || table->columns->len < table->num_cols)

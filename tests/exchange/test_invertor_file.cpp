@@ -89,6 +89,11 @@ TEST(InvertorFile, ReadByMdbExportAndByOurReader)
     damaged[5 * 4096 + 46] = char(0xFF);
     writeFile(w.out("damaged.MDB"), damaged);
     EXPECT_THROW(readInvertorFile(w.out("damaged.MDB")), DbError);
+    // The table's page map pointed at a page that holds none.
+    QByteArray noMap = jetFile(invertorTable());
+    noMap[5 * 4096 + 56] = 3;
+    writeFile(w.out("nomap.MDB"), noMap);
+    EXPECT_THROW(readInvertorFile(w.out("nomap.MDB")), DbError);
 }
 
 TEST(InvertorFile, ImportCommandUnderTheWorkshopsFileNames)
