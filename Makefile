@@ -2,7 +2,14 @@
 BUILD ?= build
 JOBS  ?= 2
 
-.PHONY: all deps configure build test run package clean
+.PHONY: all deps configure build test run package clean fuzz-build fuzz
+
+# The fuzz build of the file readers (clang, libFuzzer, ASan, UBSan): `make
+# fuzz` runs every target FUZZ_SECONDS; `make test` runs each for
+# FUZZ_SMOKE_SECONDS on its corpus after the tests.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 180
+FUZZ_SMOKE_SECONDS ?= 5
 
 all: build
 
@@ -16,8 +23,17 @@ build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
 # A crashing Qt test fails at once instead of waiting on a debugger for its stack.
-test: build
+test: build fuzz-build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen QTEST_DISABLE_STACK_DUMP=1 ctest --output-on-failure -j$(JOBS)
+	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNELO_FUZZ=ON \
+	  -DSARNELO_FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 run: build
 	@scripts/run.sh $(BUILD)
@@ -27,4 +43,4 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -103,7 +103,9 @@ function(sarnelo_add_engine_library target)
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${SARNELO_PROGRAM_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${SARNELO_PROGRAM_DIR})
-  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  # The sanitizers' runtime is linked into the executables only: a library of
+  # the fuzz build keeps its references to it open.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SARNELO_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--as-needed)
   endif()
   _sarnelo_install_binary(${target})

@@ -7,9 +7,42 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTextStream>
 
 namespace sarnelo {
+namespace {
+
+// The engine library reads the same file with rules of its own; the program
+// follows them to the letter, so that both always see the same values: only
+// blanks and tabs are trimmed, and names compare without regard to the case
+// of Latin letters alone.
+QString trimmedBlanks(const QString& s)
+{
+    qsizetype begin = 0, end = s.size();
+    while (begin < end && (s[begin] == u' ' || s[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (s[end - 1] == u' ' || s[end - 1] == u'\t'))
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i].unicode()) != asciiLower(b[i].unicode()))
+            return false;
+    return true;
+}
+
+} // namespace
 
 QString RegistryFile::defaultPath()
 {
@@ -30,12 +63,19 @@ bool RegistryFile::load()
     if (!f.open(QIODevice::ReadOnly))
         return false;
     Section* current = nullptr;
-    const QList<QByteArray> lines = f.readAll().split('\n');
+    QByteArray content = f.readAll();
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
+    const QList<QByteArray> lines = content.split('\n');
+    // A byte order mark inside the file is a character of its line, as the
+    // engine sees it, not dropped as the start of a new text.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     for (QByteArray raw : lines) {
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const QString line = QString::fromUtf8(raw);
-        const QString t = line.trimmed();
+        const QString line = utf8.decode(raw);
+        const QString t = trimmedBlanks(line);
         if (t.isEmpty() || t.startsWith(';') || t.startsWith('#'))
             continue;
         if (t.startsWith('[') && t.endsWith(']')) {
@@ -50,7 +90,7 @@ bool RegistryFile::load()
         const int eq = line.indexOf('=');
         if (eq < 0 || !current)
             continue;
-        current->entries.append({line.left(eq).trimmed(), line.mid(eq + 1)});
+        current->entries.append({trimmedBlanks(line.left(eq)), line.mid(eq + 1)});
     }
     return true;
 }
@@ -61,12 +101,14 @@ bool RegistryFile::save() const
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    // CR LF, as the readers take one CR before the LF off: a value read with
+    // a CR of its own at the end keeps it through a save.
     QByteArray out;
     for (const Section& s : m_sections) {
-        out += '[' + s.key.toUtf8() + "]\n";
+        out += '[' + s.key.toUtf8() + "]\r\n";
         for (const Entry& e : s.entries)
-            out += e.name.toUtf8() + '=' + e.value.toUtf8() + '\n';
-        out += '\n';
+            out += e.name.toUtf8() + '=' + e.value.toUtf8() + "\r\n";
+        out += "\r\n";
     }
     f.write(out);
     return f.commit();
@@ -75,7 +117,7 @@ bool RegistryFile::save() const
 RegistryFile::Section* RegistryFile::find(const QString& key)
 {
     for (Section& s : m_sections)
-        if (s.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (sameName(s.key, key))
             return &s;
     return nullptr;
 }
@@ -95,7 +137,7 @@ QString RegistryFile::value(const QString& key, const QString& name, bool* found
     if (!s)
         return {};
     for (const Entry& e : s->entries) {
-        if (e.name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (sameName(e.name, name)) {
             if (found)
                 *found = true;
             return e.value;
@@ -112,7 +154,7 @@ void RegistryFile::setValue(const QString& key, const QString& name, const QStri
         s = &m_sections.last();
     }
     for (Entry& e : s->entries) {
-        if (e.name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (sameName(e.name, name)) {
             e.value = value;
             return;
         }

@@ -13,6 +13,7 @@ PACKAGES=(
   zbar-tools
   python3-ezdxf mdbtools mdbtools-dev
   postgresql libqt6sql6-psql
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -351,14 +351,16 @@ DbfTable DbfTable::open(const QString& path, Access access, std::optional<CodePa
             def.width = lengthByte | decimalsByte << 8;
             def.decimals = 0;
         }
-        const int offset = isVisualFoxPro(version) ? static_cast<int>(readU32(descriptors, at + 12)) : nextOffset;
+        // A Visual FoxPro descriptor gives its offset as 32 bits: checked
+        // before it can overflow an int.
+        const qint64 offset = isVisualFoxPro(version) ? qint64(readU32(descriptors, at + 12)) : nextOffset;
         if (def.width < 1 || offset < 1 || offset + def.width > t.recordLength_)
             throw notDbf(QStringLiteral("поле %1 не помещается в запись длиной %2").arg(name).arg(t.recordLength_));
-        nextOffset = offset + def.width;
+        nextOffset = static_cast<int>(offset) + def.width;
         if (!t.byName_.contains(name.toUpper())) // a repeated name: the first wins
             t.byName_.insert(name.toUpper(), static_cast<int>(t.fields_.size()));
         t.fields_.append(def);
-        t.offsets_.append(offset);
+        t.offsets_.append(static_cast<int>(offset));
     }
     if (t.fields_.isEmpty())
         throw notDbf(QStringLiteral("нет ни одного поля"));

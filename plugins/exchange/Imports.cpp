@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 #include "common/UsageFlags.h"
 #include "common/dbf/CodePage.h"
 #include "common/dbf/DbfTable.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace sarnelo::exchange {
 
@@ -168,6 +170,19 @@ int walkText(const QByteArray& content, const QString& file, const TextRecords& 
     return records;
 }
 
+// A write the database itself refuses (full, read-only, locked by another
+// program) is told in the program's words, not SQLite's; the transaction
+// then leaves nothing of the file stored.
+template <class Fn>
+void storing(Fn&& write)
+{
+    try {
+        write();
+    } catch (const DbError& e) {
+        throw DbError(databaseFailureMessage(e.message(), QStringLiteral("данные файла не записаны")));
+    }
+}
+
 void insertRow(const Database& db, const QString& table, const QVariantMap& values)
 {
     QStringList cols;
@@ -176,8 +191,10 @@ void insertRow(const Database& db, const QString& table, const QVariantMap& valu
         cols << it.key();
         params << it.value();
     }
-    RowWriter w(db, table, cols);
-    w.insert(params);
+    storing([&] {
+        RowWriter w(db, table, cols);
+        w.insert(params);
+    });
 }
 
 QByteArray readFile(const QString& path)
@@ -210,7 +227,8 @@ QString pkOf(const QString& utk)
 
 int importPartsText(const Database& db, const QByteArray& content, const QString& file)
 {
-    Transaction t(db);
+    std::optional<Transaction> t;
+    storing([&] { t.emplace(db); });
     TextRecords r{
         partLines(),
         [](QVariantMap& row) {
@@ -231,18 +249,21 @@ int importPartsText(const Database& db, const QByteArray& content, const QString
             row.insert(QStringLiteral("G1"), d("GD1") + d("GP1") + d("GPK1"));
             row.insert(QStringLiteral("G2"), d("GD2") + d("GP2") + d("GPK2"));
             insertRow(db, QStringLiteral("RDET"), row);
-            AddCustUsed(db, row.value(QStringLiteral("CUSTNUM")).toString());
-            AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(), row.value(QStringLiteral("MAT")).toString(),
-                       d("G3"));
+            storing([&] {
+                AddCustUsed(db, row.value(QStringLiteral("CUSTNUM")).toString());
+                AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(),
+                           row.value(QStringLiteral("MAT")).toString(), d("G3"));
+            });
         }};
     const int n = walkText(content, file, r);
-    t.commit();
+    storing([&] { t->commit(); });
     return n;
 }
 
 int importStockText(const Database& db, const QByteArray& content, const QString& file)
 {
-    Transaction t(db);
+    std::optional<Transaction> t;
+    storing([&] { t.emplace(db); });
     TextRecords r{stockLines(), [](QVariantMap& row) { row = {{"OV", 0}}; },
                   [](QVariantMap& row, const LineField& f, const QVariant& v) {
                       row.insert(QString::fromLatin1(f.column), v);
@@ -255,11 +276,14 @@ int importStockText(const Database& db, const QByteArray& content, const QString
                   },
                   [&db](QVariantMap& row) {
                       insertRow(db, QStringLiteral("RLST"), row);
-                      AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(),
-                                 row.value(QStringLiteral("MAT")).toString(), row.value(QStringLiteral("G3")).toDouble());
+                      storing([&] {
+                          AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(),
+                                     row.value(QStringLiteral("MAT")).toString(),
+                                     row.value(QStringLiteral("G3")).toDouble());
+                      });
                   }};
     const int n = walkText(content, file, r);
-    t.commit();
+    storing([&] { t->commit(); });
     return n;
 }
 
@@ -291,7 +315,8 @@ double dbfNumber(const dbf::DbfTable& t, int rec, const char* field)
 
 int importPartsDbf(const Database& db, const dbf::DbfTable& table, const std::function<void(int)>& progress)
 {
-    Transaction t(db);
+    std::optional<Transaction> t;
+    storing([&] { t.emplace(db); });
     // First pass: the orders that already have parts, and their registration.
     for (int rec = 0; rec < table.recordCount(); ++rec) {
         if (table.isDeleted(rec))
@@ -299,8 +324,8 @@ int importPartsDbf(const Database& db, const dbf::DbfTable& table, const std::fu
         const QString order = dbfText(table, rec, "CUSTNUM");
         if (db.scalar(QStringLiteral("select count(*) from RDET where CUSTNUM = ?"), {order}).toInt() > 0 &&
             DialogService::current().question(replaceOrderQuestion(order)) == Answer::Yes)
-            db.exec(QStringLiteral("delete from RDET where CUSTNUM = ?"), {order});
-        AddCustUsed(db, order);
+            storing([&] { db.exec(QStringLiteral("delete from RDET where CUSTNUM = ?"), {order}); });
+        storing([&] { AddCustUsed(db, order); });
     }
     // Second pass: the parts.
     int n = 0;
@@ -330,19 +355,22 @@ int importPartsDbf(const Database& db, const dbf::DbfTable& table, const std::fu
             row.insert(QString::fromLatin1(c), dbfText(table, rec, c));
         row.insert(QStringLiteral("PK"), pkOf(row.value(QStringLiteral("UTK")).toString()));
         insertRow(db, QStringLiteral("RDET"), row);
-        AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(), row.value(QStringLiteral("MAT")).toString(),
-                   row.value(QStringLiteral("G3")).toDouble());
+        storing([&] {
+            AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(), row.value(QStringLiteral("MAT")).toString(),
+                       row.value(QStringLiteral("G3")).toDouble());
+        });
         ++n;
         if (progress)
             progress(rec + 1);
     }
-    t.commit();
+    storing([&] { t->commit(); });
     return n;
 }
 
 int importStockDbf(const Database& db, const dbf::DbfTable& table, const std::function<void(int)>& progress)
 {
-    Transaction t(db);
+    std::optional<Transaction> t;
+    storing([&] { t.emplace(db); });
     int n = 0;
     for (int rec = 0; rec < table.recordCount(); ++rec) {
         if (table.isDeleted(rec))
@@ -361,13 +389,15 @@ int importStockDbf(const Database& db, const dbf::DbfTable& table, const std::fu
         else if (vid == 2)
             row.insert(QStringLiteral("LO"), QStringLiteral("Остаток"));
         insertRow(db, QStringLiteral("RLST"), row);
-        AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(), row.value(QStringLiteral("MAT")).toString(),
-                   row.value(QStringLiteral("G3")).toDouble());
+        storing([&] {
+            AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(), row.value(QStringLiteral("MAT")).toString(),
+                       row.value(QStringLiteral("G3")).toDouble());
+        });
         ++n;
         if (progress)
             progress(rec + 1);
     }
-    t.commit();
+    storing([&] { t->commit(); });
     return n;
 }
 

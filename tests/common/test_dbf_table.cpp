@@ -448,6 +448,11 @@ TEST_F(DbfTableTest, CorruptFilesAreRefused)
         {"field type not a letter", [](QByteArray& b) { b[32 + 11] = '\x01'; }},
         {"field of width 0", [](QByteArray& b) { b[32 + 16] = 0; }},
         {"text instead of a table", [=](QByteArray& b) { b = QByteArray(headerLength + 30, 'a'); }},
+        {"Visual FoxPro field at an offset past any int", [](QByteArray& b) {
+             b[0] = 0x30;
+             b[64] = 0x0D; // one field, at offset 0x7FFFFFFF
+             b.replace(32 + 12, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -120,6 +120,66 @@ TEST(Registry, KeysAndNamesIgnoreCaseAndSurviveASaveAndLoad)
     EXPECT_FALSE(r.hasKey("HKEY_CLASSES_ROOT\\Nothing"));
 }
 
+// A value that ends in a carriage return of its own (a file whose lines end
+// in CR CR LF) is written back as it was read.
+TEST(Registry, SavingKeepsEveryOtherValueAsRead)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/registry.ini";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[HKEY_CURRENT_USER\\Software\\Sarnelo]\r\nPath=/opt/\r\r\nDir=a\rb\n");
+    f.close();
+    RegistryFile r(path);
+    ASSERT_TRUE(r.load());
+    const QString key = "HKEY_CURRENT_USER\\Software\\Sarnelo";
+    ASSERT_EQ(r.value(key, "Path"), QString("/opt/\r"));
+    r.setValue("HKEY_CLASSES_ROOT\\Sarnelo_data", "sarnelo_data", "/d/");
+    ASSERT_TRUE(r.save());
+    RegistryFile again(path);
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.value(key, "Path"), QString("/opt/\r"));
+    EXPECT_EQ(again.value(key, "Dir"), QString("a\rb"));
+    EXPECT_EQ(again.value("HKEY_CLASSES_ROOT\\Sarnelo_data", "sarnelo_data"), QString("/d/"));
+}
+
+// The engine library reads the data folder from the same file with rules of
+// its own: a line the engine does not take as the value must not be taken by
+// the program either, or the two would work in different folders.
+TEST(Registry, ReadsTheDataFolderLineByTheEnginesRules)
+{
+    struct Case {
+        const char* text;
+        const char* value; // nullptr: the value is not there
+    };
+    const Case cases[] = {
+        {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\r\nsarnelo_data=/d/\r\n", "/d/"},
+        {"\xEF\xBB\xBF[HKEY_CLASSES_ROOT\\Sarnelo_data]\nsarnelo_data=/d/\n", "/d/"},  // a byte order mark
+        {" \t[HKEY_CLASSES_ROOT\\Sarnelo_data]\t\n\t sarnelo_data \t= /d/ \n", " /d/ "},
+        {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\n\rsarnelo_data=/d/\n", nullptr},         // LF CR line ends
+        {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\n\xEF\xBB\xBFsarnelo_data=/d/\n", nullptr}, // a mark inside
+        {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\f\nsarnelo_data=/d/\n", nullptr},
+        {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\nsarnelo_data\v=/d/\n", nullptr},
+        {"[HKEY_CLASSES_ROOT\\Sarnelo_data]\nSARNELO_DATA=/d/\n", "/d/"},
+        {"[H\xE2\x84\xAA" "EY_CLASSES_ROOT\\Sarnelo_data]\nsarnelo_data=/d/\n", nullptr}, // Kelvin sign for K
+    };
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/registry.ini";
+    for (const Case& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        RegistryFile r(path);
+        ASSERT_TRUE(r.load());
+        bool found = false;
+        const QString value = r.value("HKEY_CLASSES_ROOT\\Sarnelo_data", "sarnelo_data", &found);
+        EXPECT_EQ(found, c.value != nullptr) << c.text;
+        if (c.value)
+            EXPECT_EQ(value, QString(c.value)) << c.text;
+    }
+}
+
 // The ini files of the workshop's other Windows programs: UTF-8 when valid,
 // otherwise 1251; what we write for them is 1251 with CR LF.
 TEST(Files, IniLinesReadAsUtf8WhenValidElse1251)

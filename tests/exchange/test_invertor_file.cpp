@@ -83,6 +83,17 @@ TEST(InvertorFile, ReadByMdbExportAndByOurReader)
     other.name = "Другая";
     writeFile(w.out("other.MDB"), jetFile(other));
     EXPECT_THROW(readInvertorFile(w.out("other.MDB")), DbError);
+    // A damaged column count in the table's definition (page 5): libmdb
+    // cannot read the columns, and the file is refused, not walked through.
+    QByteArray damaged = jetFile(invertorTable());
+    damaged[5 * 4096 + 46] = char(0xFF);
+    writeFile(w.out("damaged.MDB"), damaged);
+    EXPECT_THROW(readInvertorFile(w.out("damaged.MDB")), DbError);
+    // The table's page map pointed at a page that holds none.
+    QByteArray noMap = jetFile(invertorTable());
+    noMap[5 * 4096 + 56] = 3;
+    writeFile(w.out("nomap.MDB"), noMap);
+    EXPECT_THROW(readInvertorFile(w.out("nomap.MDB")), DbError);
 }
 
 TEST(InvertorFile, AnAccess97FileReadsAlike)

@@ -1,0 +1,24 @@
+// The import of the design program Инвертор's Access file: the table
+// Export_Trelm read through the program's libmdb wrapper, its rows imported
+// as the parts of the order the file's name gives; whatever is stored is
+// rolled back.
+
+#include "FuzzSupport.h"
+
+#include "plugins/exchange/InvertorImport.h"
+
+using namespace sarnelo;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = fuzz::writeInput(QStringLiteral("Заказ12.mdb"), data, size);
+    try {
+        const QVector<exchange::InvertorRow> rows = exchange::readInvertorFile(path);
+        fuzz::rolledBack([&] {
+            exchange::importInvertorRows(fuzz::database(), exchange::invertorOrderNumber(path), rows,
+                                         [](const QString&) {});
+        });
+    } catch (const DbError&) {
+    }
+    return 0;
+}
