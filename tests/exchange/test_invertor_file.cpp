@@ -83,15 +83,23 @@ TEST(InvertorFile, ReadByMdbExportAndByOurReader)
     other.name = "Другая";
     writeFile(w.out("other.MDB"), jetFile(other));
     EXPECT_THROW(readInvertorFile(w.out("other.MDB")), DbError);
-    // A damaged column count in the table's definition (page 5): libmdb
-    // cannot read the columns, and the file is refused, not walked through.
-    QByteArray damaged = jetFile(invertorTable());
-    damaged[5 * 4096 + 46] = char(0xFF);
+    // The table's definition is the last definition page (type 2) the
+    // writer lays out, after the catalog's.
+    const QByteArray whole = jetFile(invertorTable());
+    int definition = -1;
+    for (int page = 0; page * 4096 < whole.size(); ++page)
+        if (whole[page * 4096] == 0x02)
+            definition = page * 4096;
+    ASSERT_GT(definition, 2 * 4096);
+    // A damaged column count in the table's definition: libmdb cannot read
+    // the columns, and the file is refused, not walked through.
+    QByteArray damaged = whole;
+    damaged[definition + 46] = char(0xFF);
     writeFile(w.out("damaged.MDB"), damaged);
     EXPECT_THROW(readInvertorFile(w.out("damaged.MDB")), DbError);
     // The table's page map pointed at a page that holds none.
-    QByteArray noMap = jetFile(invertorTable());
-    noMap[5 * 4096 + 56] = 3;
+    QByteArray noMap = whole;
+    noMap[definition + 56] = 3;
     writeFile(w.out("nomap.MDB"), noMap);
     EXPECT_THROW(readInvertorFile(w.out("nomap.MDB")), DbError);
 }
