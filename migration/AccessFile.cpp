@@ -144,6 +144,22 @@ AccessFile::AccessFile(const QString& path) : d(new Impl)
     d->mdb = mdb_open(name.constData(), MDB_NOFLAGS);
     if (!d->mdb)
         throw DbError(notAccess);
+    // The catalog (MSysObjects, always on page 2) is walked by libmdb as any
+    // table is, trusting its page map: the map is checked first, as the
+    // tables' maps are.
+    {
+        MdbCatalogEntry catalog{};
+        catalog.mdb = d->mdb;
+        catalog.object_type = MDB_TABLE;
+        catalog.table_pg = 2;
+        qstrncpy(catalog.object_name, "MSysObjects", sizeof catalog.object_name);
+        MdbTableDef* def = mdb_read_table(&catalog);
+        const bool readable = def && usageMapReadable(def, QFileInfo(path).size() / qint64(d->mdb->fmt->pg_size));
+        if (def)
+            mdb_free_tabledef(def);
+        if (!readable)
+            throw DbError(notAccess);
+    }
     if (!mdb_read_catalog(d->mdb, MDB_TABLE))
         throw DbError(notAccess);
 }

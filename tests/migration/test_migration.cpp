@@ -236,6 +236,16 @@ TEST_F(Migration, RefusalsNameTheCauseAndLeaveTheTargetAsItWas)
              return bytes;
          },
          {"поврежден", "не читается список страниц таблицы RDET"}},
+        {"a damaged file: the catalog's page map names a row its page does not hold",
+         [] {
+             // The catalog's definition is page 2; byte 55 is the row of its page map.
+             QByteArray bytes = workshopWith([](auto&) {});
+             if (bytes[2 * 4096] != 0x02)
+                 return QByteArray("the writer's layout changed");
+             bytes[2 * 4096 + 55] = char(234);
+             return bytes;
+         },
+         {"не является базой данных Access или поврежден"}},
         {"not an Access file", [] { return QByteArray(16384, 'x'); }, {"не является базой данных Access"}},
     };
     int n = 0;
