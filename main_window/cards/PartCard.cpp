@@ -91,15 +91,7 @@ void PartCard::activate(int nbdet, int list, bool partsListEmpty)
     if (nbdet == 0) {
         prepareNewPart(m_in, m_ex, dialogDet, partsListEmpty);
     } else {
-        runGuarded([&] {
-            const RecordSet row = m_env.db.select(QStringLiteral(" select  * FROM RDET where NBDET=?"), {nbdet});
-            if (!row.isEmpty()) {
-                m_asRead = row;
-                loadPart(row, m_in, m_ex, m_block);
-                // The grain of the loaded part is the one the card shows.
-                m_applied = m_in.orientation;
-            }
-        });
+        runGuarded([&] { readRecord(nbdet); });
     }
     toWidgets();
     m_loading = false;
@@ -110,6 +102,19 @@ void PartCard::activate(int nbdet, int list, bool partsListEmpty)
         m_note->setFocus();
     else
         m_order->setFocus();
+}
+
+bool PartCard::readRecord(int nbdet)
+{
+    const RecordSet row = m_env.db.select(QStringLiteral(" select  * FROM RDET where NBDET=?"), {nbdet});
+    // The row as read is what a later save compares with, also when it is gone.
+    m_asRead = row;
+    if (row.isEmpty())
+        return false;
+    loadPart(row, m_in, m_ex, m_block);
+    // The grain of the loaded part is the one the card shows.
+    m_applied = m_in.orientation;
+    return true;
 }
 
 void PartCard::toWidgets()
@@ -338,16 +343,11 @@ bool PartCard::store(bool withChecks)
         // the card shows them, and the user may make the change again.
         DialogService::current().error(e.message());
         runGuarded([&] {
-            const RecordSet row = m_env.db.select(QStringLiteral(" select  * FROM RDET where NBDET=?"), {m_record});
-            m_asRead = row;
-            if (!row.isEmpty()) {
-                m_loading = true;
-                loadPart(row, m_in, m_ex, m_block);
-                m_applied = m_in.orientation;
+            m_loading = true;
+            if (readRecord(m_record))
                 toWidgets();
-                m_loading = false;
-                recomputeBlank();
-            }
+            m_loading = false;
+            recomputeBlank();
         });
         return false;
     } catch (const DbError& e) {

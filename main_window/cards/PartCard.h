@@ -100,6 +100,8 @@ private:
     void buildMenu(QMenuBar* bar);
     void setRouteKey(QWidget* input, int nbCol);
 
+    // Reads the part NBDET into the card's values; false when it is gone.
+    bool readRecord(int nbdet);
     void toWidgets();
     void fromWidgets();
     void recomputeBlank();
