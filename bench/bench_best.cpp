@@ -85,7 +85,7 @@ Figures runBest(const Instance& inst, double budget)
 
 } // namespace
 
-void printBestTable(const std::vector<Instance>& instances, const std::vector<double>& budgets)
+void printBestTable(const std::vector<Instance>& instances, const std::vector<double>& budgets, bool withOrder)
 {
     std::printf("\nMethod 4 (best yield), engine alone, both cores; every layout checked (inside the trim, kerf, "
                 "grain, three guillotine stages, counts)\n\n");
@@ -122,6 +122,8 @@ void printBestTable(const std::vector<Instance>& instances, const std::vector<do
         std::printf("Budget %g s: %d sheets against the reference's %d; above the reference on %d instances.\n",
                     budgets[i], total[i], refTotal[i], above[i]);
 
+    if (!withOrder)
+        return;
     // A workshop's large kind: 5,000 pieces on 50 stock rows.
     const Instance order = generatedOrder();
     const double budget = budgets.empty() ? 10 : budgets.back();

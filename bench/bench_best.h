@@ -9,7 +9,9 @@ namespace sarnelo::bench {
 // Method 4 (best yield) on every instance with each budget: sheets, the
 // kit's bound, the reference optimiser's sheets with the same budget, the
 // time to the best layout; every layout checked. Then the 5,000-piece order
-// with the last budget and the peak memory of the process.
-void printBestTable(const std::vector<Instance>& instances, const std::vector<double>& budgets);
+// with the last budget and the peak memory of the process (left out when
+// only some instances are run).
+void printBestTable(const std::vector<Instance>& instances, const std::vector<double>& budgets,
+                    bool withOrder = true);
 
 } // namespace sarnelo::bench

@@ -154,6 +154,7 @@ int main(int argc, char** argv)
     std::string dirArg;
     bool bestOnly = false;
     std::vector<double> budgets = {1, 10};
+    std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--best-only") {
@@ -164,12 +165,21 @@ int main(int argc, char** argv)
             std::string item;
             while (std::getline(list, item, ','))
                 budgets.push_back(std::stod(item));
+        } else if (a == "--only" && i + 1 < argc) {
+            std::stringstream list(argv[++i]);
+            std::string item;
+            while (std::getline(list, item, ','))
+                only.push_back(item);
         } else {
             dirArg = a;
         }
     }
     const fs::path dir = kitDirectory(dirArg);
     std::vector<Instance> instances = readKit(dir);
+    if (!only.empty())
+        std::erase_if(instances, [&](const Instance& inst) {
+            return std::find(only.begin(), only.end(), inst.name) == only.end();
+        });
     if (instances.empty())
         std::cerr << "no instances read from " << dir.string() << " (index.csv missing?)\n";
     if (!bestOnly) {
@@ -179,6 +189,6 @@ int main(int argc, char** argv)
         printRunTable(withOrder);
         sarnelo::bench::printMapDrawing(argc, argv);
     }
-    printBestTable(instances, budgets);
+    printBestTable(instances, budgets, only.empty());
     return 0;
 }

@@ -356,6 +356,14 @@ DbfTable DbfTable::open(const QString& path, Access access, std::optional<CodePa
         const qint64 offset = isVisualFoxPro(version) ? qint64(readU32(descriptors, at + 12)) : nextOffset;
         if (def.width < 1 || offset < 1 || offset + def.width > t.recordLength_)
             throw notDbf(QStringLiteral("поле %1 не помещается в запись длиной %2").arg(name).arg(t.recordLength_));
+        // A logical field is one byte and a date eight in every dBase
+        // dialect; any other width is a damaged descriptor.
+        const int fixedWidth = type == 'L' ? 1 : type == 'D' ? 8 : 0;
+        if (fixedWidth > 0 && def.width != fixedWidth)
+            throw notDbf(QStringLiteral("поле %1 типа %2 имеет ширину %3 вместо %4")
+                             .arg(name, QChar(type))
+                             .arg(def.width)
+                             .arg(fixedWidth));
         nextOffset = static_cast<int>(offset) + def.width;
         if (!t.byName_.contains(name.toUpper())) // a repeated name: the first wins
             t.byName_.insert(name.toUpper(), static_cast<int>(t.fields_.size()));
@@ -468,6 +476,13 @@ QVariant DbfTable::value(int record, const QString& name) const
 }
 
 QByteArray DbfTable::formatField(const FieldDef& def, const QVariant& value) const
+{
+    // Exactly the field's width, whatever the value: a record that changed
+    // its length would shift every field and record after it.
+    return formattedValue(def, value).leftJustified(def.width, ' ', true);
+}
+
+QByteArray DbfTable::formattedValue(const FieldDef& def, const QVariant& value) const
 {
     const bool blank = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
     if (blank)

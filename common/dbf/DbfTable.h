@@ -132,6 +132,7 @@ private:
     void checkRecord(int record) const;
     const QByteArray& loadRecord(int record) const;
     QByteArray formatField(const FieldDef& def, const QVariant& value) const;
+    QByteArray formattedValue(const FieldDef& def, const QVariant& value) const;
     void writeAt(qint64 position, const QByteArray& bytes);
     void writeHeaderCountAndDate();
     void touchHeaderDate();

@@ -448,6 +448,9 @@ TEST_F(DbfTableTest, CorruptFilesAreRefused)
         {"field type not a letter", [](QByteArray& b) { b[32 + 11] = '\x01'; }},
         {"field of width 0", [](QByteArray& b) { b[32 + 16] = 0; }},
         {"text instead of a table", [=](QByteArray& b) { b = QByteArray(headerLength + 30, 'a'); }},
+        // Widths that still add up to the record: only the type's own width is wrong.
+        {"logical field of two bytes", [](QByteArray& b) { b[64 + 16] = 2; b[128 + 16] = 3; }},
+        {"date field of seven bytes", [](QByteArray& b) { b[96 + 16] = 7; b[128 + 16] = 5; }},
         {"Visual FoxPro field at an offset past any int", [](QByteArray& b) {
              b[0] = 0x30;
              b[64] = 0x0D; // one field, at offset 0x7FFFFFFF
