@@ -1,5 +1,6 @@
 #include "best_engine.h"
 
+#include "best_columns.h"
 #include "best_sheet.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <barrier>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -339,6 +341,14 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     const std::size_t areaBound =
         oneSize ? std::size_t(std::ceil(partArea / (stock[0].length * stock[0].width) - 1e-9)) : 0;
 
+    int pieces = 0;
+    for (const BestPart& p : parts)
+        pieces += std::max(0, p.count);
+    const bool fewPieces = pieces <= 1000;
+    // Orders of a few hundred pieces repeat too few patterns to be planned by them.
+    const bool planByPatterns = oneSize && pieces > 300;
+    constexpr int kPlanStepsPerRound = 20;
+
     std::mutex mutex;                  // guards best, version for the reporting thread
     BestLayout best;
     bool haveLayout = false;
@@ -350,13 +360,18 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     std::atomic<bool> finished{false};
     std::vector<BestLayout> slot(static_cast<std::size_t>(threads));
     std::vector<char> done(static_cast<std::size_t>(threads), 0);
+    std::vector<char> planned(static_cast<std::size_t>(threads), 0);   // the round's layout came from a plan
+    std::vector<BestLayout> fresh;   // the round's constructed layouts, patterns for the plans
 
     const auto endOfRound = [&]() noexcept {
         std::lock_guard<std::mutex> lock(mutex);
+        fresh.clear();
         for (int w = 0; w < threads; ++w) {
             if (!done[w])
                 continue;
             ++iterations;
+            if (!planned[w] && slot[w].unplacedTotal == 0 && planByPatterns)
+                fresh.push_back(slot[w]);
             if (!haveLayout || betterLayout(slot[w], best)) {
                 slot[w].secondsToBest = elapsed();
                 best = std::move(slot[w]);
@@ -373,11 +388,6 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     };
     std::barrier sync(threads, endOfRound);
 
-    int pieces = 0;
-    for (const BestPart& p : parts)
-        pieces += std::max(0, p.count);
-    const bool fewPieces = pieces <= 1000;
-
     const auto worker = [&](int w) {
         Builder builder(parts, stock, settings);
         std::mt19937_64 rng(settings.seed * 0x9E3779B97F4A7C15ULL + std::uint64_t(w) * 0xBF58476D1CE4E5B9ULL + 1);
@@ -389,7 +399,37 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
         std::vector<std::vector<int>> types;
         BestLayout layout;
         const std::atomic<bool> never{false};
+        std::unique_ptr<detail::PatternPlanner> planner;
         for (long long it = 0; !finished.load(); ++it) {
+            // On a large order of one stock size the last search plans by
+            // patterns once a first layout gives it patterns to start from;
+            // each round takes a few steps of the plan. A layout with pieces
+            // that fit no sheet cannot be planned: then it constructs too.
+            planned[w] = planByPatterns && it >= 1 && (threads == 1 || fewPieces ? it % 2 == 1 : w == threads - 1) &&
+                         haveBest.load();
+            if (planned[w]) {
+                // `best` and `fresh` change only between rounds. After a
+                // complete plan every other plan takes its end again.
+                if (!planner) {
+                    planner = std::make_unique<detail::PatternPlanner>(parts, stock, settings.kerf, settings.trim);
+                    planner->start(best, settings.seed + std::uint64_t(w));
+                } else if (planner->complete() && (planner->plans() % 2 == 1 || !planner->restartEndgame())) {
+                    planner->start(best, settings.seed + std::uint64_t(w));
+                }
+                for (const BestLayout& l : fresh)
+                    planner->addLayout(l);
+                planned[w] = !planner->failed();
+            }
+            if (planned[w]) {
+                for (int k = 0; k < kPlanStepsPerRound && !interrupt.load(); ++k)
+                    if (!planner->step())
+                        break;
+                done[w] = planner->complete() ? 1 : 0;
+                if (done[w])
+                    slot[w] = planner->layout();
+                sync.arrive_and_wait();
+                continue;
+            }
             // Every so often the prices start afresh with another exponent,
             // so that one search does not settle on one family of layouts.
             if (it % 40 == 0 && !(it == 0 && w == 0)) {

@@ -8,8 +8,11 @@
 // later ones fill each sheet by a knapsack of strips, each strip a knapsack of
 // columns (best_sheet.h). Between constructions the values of the part types
 // are corrected after how well the sheets holding them were filled, so that
-// parts which end up on poor sheets are laid earlier next time. The best
-// layout found is kept; the search ends at the time budget or on request.
+// parts which end up on poor sheets are laid earlier next time. On an order
+// of more than a few hundred pieces and one stock size the last search plans
+// by sheet patterns instead (best_columns.h), starting from the sheets the
+// constructions made. The best layout found is kept; the search ends at the
+// time budget or on request.
 //
 // The standard library only: no Qt, no database.
 

@@ -1,11 +1,13 @@
 // The best-yield method: the layout checker on hand-made layouts, the engine
 // on small orders whose optimum is known by hand, stock sizes, grain, stop,
-// determinism, and the whole run storing its layout.
+// determinism, the plan by sheet patterns of large orders, and the whole run
+// storing its layout.
 
 #include "common/Database.h"
 #include "cutting/CuttingRun.h"
 #include "cutting/LayoutChecker.h"
 #include "cutting/RunReporter.h"
+#include "cutting/best_columns.h"
 #include "cutting/best_engine.h"
 #include "database/Records.h"
 #include "support/TestDb.h"
@@ -268,6 +270,125 @@ TEST(BestEngine, AStopEndsTheSearchWithTheBestLayoutSoFar)
     EXPECT_GE(stop.improvements, 1);
     EXPECT_EQ(l.unplacedTotal, 0);
     EXPECT_GE(l.sheets.size(), 6u);
+}
+
+// ------------------------------------------------------ planning by patterns
+
+TEST(SheetPatterns, TheProgrammeCoversTheCountsWithTheFewestSheets)
+{
+    using detail::solveCover;
+    // Patterns (pieces of two types per sheet) and counts: the optimum is
+    // known by hand, with the prices of the types and the patterns' use.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<double>> patterns;
+        std::vector<double> counts;
+        double sheets;
+        std::vector<double> prices;
+    };
+    const std::vector<Case> cases = {
+        // Two sheets of the first pattern and one of the second; at the
+        // optimum's prices the mixed pattern is worth 1/2 + 1/3 of a sheet.
+        {"one pattern a type, a mixed one unused", {{2, 0}, {0, 3}, {1, 1}}, {4, 3}, 3, {0.5, 1.0 / 3}},
+        {"the mixed pattern pays", {{1, 0}, {0, 1}, {1, 1}}, {5, 5}, 5, {0.5, 0.5}},
+        {"fractions of sheets", {{3, 0}, {0, 2}}, {4, 3}, 4.0 / 3 + 1.5, {1.0 / 3, 0.5}},
+        {"a type with no count", {{2, 1}}, {4, 0}, 2, {0.5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const detail::CoverSolution lp = solveCover(c.patterns, c.counts);
+        ASSERT_TRUE(lp.ok);
+        EXPECT_NEAR(lp.value, c.sheets, 1e-9);
+        ASSERT_EQ(lp.y.size(), c.prices.size());
+        double priced = 0;
+        for (std::size_t t = 0; t < c.prices.size(); ++t)
+            priced += lp.y[t] * c.counts[t];
+        EXPECT_NEAR(priced, c.sheets, 1e-9);   // the prices prove the optimum
+        // Every pattern is worth at most a sheet, and the use covers the counts.
+        for (std::size_t p = 0; p < c.patterns.size(); ++p) {
+            double worth = 0;
+            for (std::size_t t = 0; t < c.prices.size(); ++t)
+                worth += c.patterns[p][t] * lp.y[t];
+            EXPECT_LE(worth, 1 + 1e-9);
+        }
+        for (std::size_t t = 0; t < c.counts.size(); ++t) {
+            double covered = 0;
+            for (std::size_t p = 0; p < c.patterns.size(); ++p)
+                covered += c.patterns[p][t] * lp.x[p];
+            EXPECT_GE(covered, c.counts[t] - 1e-9);
+        }
+    }
+    // A count no pattern holds cannot be covered.
+    EXPECT_FALSE(solveCover({{1, 0}}, {1, 1}).ok);
+    EXPECT_FALSE(solveCover({}, {1}).ok);
+}
+
+// A layout that wastes as much as it can: one piece a sheet.
+BestLayout pieceASheet(const std::vector<BestPart>& parts)
+{
+    BestLayout l;
+    l.unplaced.assign(parts.size(), 0);
+    for (std::size_t t = 0; t < parts.size(); ++t)
+        for (int k = 0; k < parts[t].count; ++k) {
+            l.pieces.push_back({int(t), int(l.sheets.size()), 0, 0, false});
+            l.sheets.push_back(0);
+        }
+    return l;
+}
+
+TEST(SheetPatterns, APlanFromTheWorstLayoutFindsTheBestPatterns)
+{
+    struct Case {
+        const char* what;
+        std::vector<BestPart> parts;
+        std::vector<BestStock> stock;
+        int sheets;
+        int unplaced;
+    };
+    const std::vector<Case> cases = {
+        {"quarters", {{500, 250, 400, false, 1}}, {{1000, 500, 500, 1}}, 100, 0},
+        // Only a long and a short piece side by side fill a sheet.
+        {"pairs", {{600, 500, 30, false, 1}, {400, 500, 30, false, 2}}, {{1000, 500, 500, 1}}, 30, 0},
+        // Rows of one size are used in their order, as many sheets as each holds.
+        {"rows of one size", {{500, 250, 400, false, 1}}, {{1000, 500, 30, 1}, {1000, 500, 500, 2}}, 100, 0},
+        {"too few sheets", {{500, 250, 400, false, 1}}, {{1000, 500, 60, 1}}, 60, 160},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BestSettings s;
+        detail::PatternPlanner planner(c.parts, c.stock, s.kerf, s.trim);
+        planner.start(pieceASheet(c.parts), 1);
+        for (int k = 0; k < 10000 && planner.step(); ++k) {
+        }
+        ASSERT_TRUE(planner.complete());
+        const BestLayout l = planner.layout();
+        EXPECT_EQ(checkLayout(c.parts, c.stock, s, l), "");
+        EXPECT_EQ(int(l.sheets.size()), c.sheets);
+        EXPECT_EQ(l.unplacedTotal, c.unplaced);
+    }
+}
+
+TEST(BestEngine, LargeOrdersStayValidAndRepeatable)
+{
+    // More than the few hundred pieces from which orders are planned by
+    // patterns too: the same seed and rounds give the same layout.
+    std::vector<BestPart> parts;
+    for (int i = 0; i < 15; ++i)
+        parts.push_back({double(200 + 61 * i % 700), double(120 + 47 * i % 500), 25 + i % 7, i % 3 == 0, i + 1});
+    const std::vector<BestStock> stock = {{2800, 2070, 1000, 1}};
+    BestSettings s = quick(4, 10);
+    s.timeLimit = 0;
+    s.maxIterations = 16;
+    const BestLayout a = cutChecked(parts, stock, s);
+    const BestLayout b = cutChecked(parts, stock, s);
+    EXPECT_EQ(a.unplacedTotal, 0);
+    EXPECT_EQ(a.sheets, b.sheets);
+    ASSERT_EQ(a.pieces.size(), b.pieces.size());
+    for (std::size_t i = 0; i < a.pieces.size(); ++i) {
+        EXPECT_EQ(a.pieces[i].part, b.pieces[i].part);
+        EXPECT_EQ(a.pieces[i].x, b.pieces[i].x);
+        EXPECT_EQ(a.pieces[i].y, b.pieces[i].y);
+    }
 }
 
 // ------------------------------------------------------------- the whole run
