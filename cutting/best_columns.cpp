@@ -173,25 +173,9 @@ bool PatternPlanner::step()
     if (m_complete || m_failed)
         return false;
     const std::size_t n = m_parts.size();
-    // The patterns as the counts left can use them.
     std::vector<std::vector<double>> a;
     std::vector<int> index;
-    for (std::size_t p = 0; p < m_patterns.size(); ++p) {
-        std::vector<double> col(n, 0.0);
-        bool useful = false;
-        for (std::size_t t = 0; t < n; ++t) {
-            col[t] = std::min(m_patterns[p].count[t], m_residual[t]);
-            useful = useful || col[t] > 0;
-        }
-        if (useful) {
-            a.push_back(std::move(col));
-            index.push_back(int(p));
-        }
-    }
-    std::vector<double> d(n);
-    for (std::size_t t = 0; t < n; ++t)
-        d[t] = m_residual[t];
-    CoverSolution lp = solveCover(a, d);
+    CoverSolution lp = programme(m_residual, a, index);
     if (!lp.ok) {
         m_failed = true;
         return false;
@@ -251,6 +235,38 @@ bool PatternPlanner::step()
     m_pricings = 0;
     m_complete = std::all_of(m_residual.begin(), m_residual.end(), [](int r) { return r <= 0; });
     return !m_complete;
+}
+
+CoverSolution PatternPlanner::programme(const std::vector<int>& residual, std::vector<std::vector<double>>& a,
+                                        std::vector<int>& index) const
+{
+    // The patterns as the counts left can use them.
+    const std::size_t n = m_parts.size();
+    a.clear();
+    index.clear();
+    for (std::size_t p = 0; p < m_patterns.size(); ++p) {
+        std::vector<double> col(n, 0.0);
+        bool useful = false;
+        for (std::size_t t = 0; t < n; ++t) {
+            col[t] = std::min(m_patterns[p].count[t], residual[t]);
+            useful = useful || col[t] > 0;
+        }
+        if (useful) {
+            a.push_back(std::move(col));
+            index.push_back(int(p));
+        }
+    }
+    std::vector<double> d(n);
+    for (std::size_t t = 0; t < n; ++t)
+        d[t] = residual[t];
+    if (std::all_of(residual.begin(), residual.end(), [](int r) { return r <= 0; })) {
+        CoverSolution none;
+        none.ok = true;
+        none.x.assign(a.size(), 0.0);
+        none.y.assign(n, 0.0);
+        return none;
+    }
+    return solveCover(a, d);
 }
 
 void PatternPlanner::prune(std::vector<std::vector<double>>& a, std::vector<int>& index, CoverSolution& lp)

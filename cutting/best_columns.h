@@ -64,6 +64,10 @@ private:
     };
     bool addPattern(Pattern p);
     void fix(int pattern, int copies);
+    // The programme for the counts left over the patterns that help with them
+    // (a: their counts as far as useful, index: the patterns).
+    CoverSolution programme(const std::vector<int>& residual, std::vector<std::vector<double>>& a,
+                            std::vector<int>& index) const;
     // Drops the patterns least worth keeping (a: the programme's columns,
     // index: their patterns, lp: its solution; all three shrink alike).
     void prune(std::vector<std::vector<double>>& a, std::vector<int>& index, CoverSolution& lp);

@@ -345,8 +345,9 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     for (const BestPart& p : parts)
         pieces += std::max(0, p.count);
     const bool fewPieces = pieces <= 1000;
-    // Orders of a few hundred pieces repeat too few patterns to be planned by them.
-    const bool planByPatterns = oneSize && pieces > 300;
+    // Orders of a few hundred pieces repeat too few patterns to be planned by
+    // them; orders of very many part rows make the programme slow to solve.
+    const bool planByPatterns = oneSize && pieces > 300 && parts.size() <= 200;
     constexpr int kPlanStepsPerRound = 20;
 
     std::mutex mutex;                  // guards best, version for the reporting thread
