@@ -17,6 +17,28 @@ void configure(QLockFile& lock)
     lock.setStaleLockTime(0);
 }
 
+// The server's advisory lock of the editor: a pair of keys no other lock of
+// the programs uses ("SRNL", 1).
+constexpr int kLockClass = 0x53524E4C;
+constexpr int kLockObject = 1;
+
+bool heldOnServer(const Database& db)
+{
+    // Granted to any session of this database, this one included (the
+    // programs that ask never hold it themselves).
+    const QString sql = QStringLiteral(
+        "select count(*) from pg_locks l join pg_database d on d.oid = l.database "
+        "where l.locktype = 'advisory' and l.classid::bigint = %1 and l.objid::bigint = %2 and l.objsubid = 2 "
+        "and l.granted and d.datname = current_database()")
+                            .arg(kLockClass)
+                            .arg(kLockObject);
+    try {
+        return db.scalar(sql).toLongLong() > 0;
+    } catch (const DbError&) {
+        return false;   // the connection is lost: the next use of it tells the user
+    }
+}
+
 } // namespace
 
 QString editorLockPath(const QString& dbDir)
@@ -24,8 +46,10 @@ QString editorLockPath(const QString& dbDir)
     return files::withSeparator(dbDir) + QStringLiteral("Vizorka.lock");
 }
 
-bool isEditorOpen(const QString& dbDir)
+bool isEditorOpen(const QString& dbDir, const Database* db)
 {
+    if (db && db->isOpen() && db->isServer() && heldOnServer(*db))
+        return true;
     const QString path = editorLockPath(dbDir);
     if (!QFileInfo::exists(path))
         return false;
@@ -60,20 +84,61 @@ QString editorMissingMessage(const QString& progDir)
         .arg(QDir::toNativeSeparators(progDir));
 }
 
-EditorLock::EditorLock(const QString& dbDir) : m_lock(std::make_unique<QLockFile>(editorLockPath(dbDir)))
+EditorLock::EditorLock(const QString& dbDir, const QString& serverText)
+    : m_lock(std::make_unique<QLockFile>(editorLockPath(dbDir))), m_serverText(serverText)
 {
     configure(*m_lock);
 }
 
-EditorLock::~EditorLock() = default;
+EditorLock::~EditorLock()
+{
+    release();
+}
 
 bool EditorLock::acquire()
 {
-    return m_lock->isLocked() || m_lock->tryLock(0);
+    if (m_lock->isLocked())
+        return true;
+    if (!m_lock->tryLock(0))
+        return false;
+    if (!m_serverText.isEmpty() && !acquireOnServer()) {
+        m_lock->unlock();
+        return false;
+    }
+    return true;
+}
+
+// False only when another editor holds the server's lock. A server that
+// cannot be reached does not stop the editor here: it then fails to load its
+// section with its own message.
+bool EditorLock::acquireOnServer()
+{
+    static int serial = 0;
+    try {
+        m_server = Database::openServer(m_serverText, QStringLiteral("editor-lock-%1").arg(++serial));
+        const QVariant got = m_server.scalar(
+            QStringLiteral("select case when pg_try_advisory_lock(%1, %2) then 1 else 0 end").arg(kLockClass).arg(kLockObject));
+        if (got.toInt() == 1)
+            return true;
+        m_server.close();
+        return false;
+    } catch (const DbError&) {
+        m_server.close();
+        return true;
+    }
 }
 
 void EditorLock::release()
 {
+    // Given back at once; the server would drop it too when the closed
+    // connection's session ends, but only a moment later.
+    if (m_server.isOpen()) {
+        try {
+            m_server.scalar(QStringLiteral("select pg_advisory_unlock(%1, %2)").arg(kLockClass).arg(kLockObject));
+        } catch (const DbError&) {
+        }
+        m_server.close();
+    }
     if (m_lock->isLocked())
         m_lock->unlock();
 }

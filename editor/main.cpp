@@ -31,7 +31,10 @@ int main(int argc, char** argv)
 
     const sarnelo::AppDirs dirs = sarnelo::findProgramDirectories();
     sarnelo::appDirs() = dirs;
-    sarnelo::EditorLock lock(dirs.DbDir);
+    // On a server database the lock is that database's, whichever
+    // workstation's editor holds it.
+    const QString location = dirs.database();
+    sarnelo::EditorLock lock(dirs.DbDir, sarnelo::Database::isServerText(location) ? location : QString());
     if (!lock.acquire())
         return 0;   // an editor is open on this database already
 

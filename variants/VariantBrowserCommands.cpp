@@ -238,7 +238,7 @@ void VariantBrowser::editorCommand()
 
 void VariantBrowser::editorTick()
 {
-    if (isEditorOpen(m_dirs.DbDir)) {
+    if (isEditorOpen(m_dirs.DbDir, &m_db)) {
         m_editorTimer.start(300);
         return;
     }

@@ -140,7 +140,7 @@ EditorOutcome openInEditor(const Database& db, const AppDirs& dirs, int list, qi
 {
     if (nbvrt == 0)
         return EditorOutcome::NothingToEdit;
-    if (isEditorOpen(dirs.DbDir))
+    if (isEditorOpen(dirs.DbDir, &db))
         return EditorOutcome::AlreadyOpen;
     const QString program = editorProgram(dirs.ProgDir);
     if (program.isEmpty()) {
