@@ -1,5 +1,7 @@
 #include "ColumnEditor.h"
 
+#include "common/DialogService.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
@@ -44,26 +46,42 @@ QVector<RouteRow> ColumnEditorModel::routeRows() const
     return out;
 }
 
+// One value of a row saved at once. When the database refuses it (another
+// workstation changed the row meanwhile, or the database cannot be written)
+// nothing is saved, the user is told, and the rows are read again as they
+// are stored; the reading waits for the event loop, since a cell editor may
+// still be handing its value over.
+bool ColumnEditorModel::store(int row, const QString& field, const QVariant& value)
+{
+    try {
+        m_rows.moveTo(row);
+        m_rows.edit();
+        m_rows.set(field, value);
+        m_rows.post();
+        return true;
+    } catch (const DbError& e) {
+        m_rows.cancel();
+        DialogService::current().error(e.message());
+        QMetaObject::invokeMethod(this, &ColumnEditorModel::reload, Qt::QueuedConnection);
+        return false;
+    }
+}
+
 void ColumnEditorModel::toggleShown(int row)
 {
     if (row < 0 || row >= m_rows.count())
         return;
     m_rows.moveTo(row);
-    m_rows.edit();
-    m_rows.set(QStringLiteral("Ch"), !m_rows.b(QStringLiteral("Ch")));
-    m_rows.post();
-    emit dataChanged(index(row, ChCol), index(row, ChCol));
+    if (store(row, QStringLiteral("Ch"), !m_rows.b(QStringLiteral("Ch"))))
+        emit dataChanged(index(row, ChCol), index(row, ChCol));
 }
 
 void ColumnEditorModel::setColour(int row, int value)
 {
     if (row < 0 || row >= m_rows.count())
         return;
-    m_rows.moveTo(row);
-    m_rows.edit();
-    m_rows.set(QStringLiteral("ClrCol"), value);
-    m_rows.post();
-    emit dataChanged(index(row, ColourCol), index(row, ColourCol));
+    if (store(row, QStringLiteral("ClrCol"), value))
+        emit dataChanged(index(row, ColourCol), index(row, ColourCol));
 }
 
 int ColumnEditorModel::colourValue(int row) const
@@ -132,15 +150,8 @@ bool ColumnEditorModel::setData(const QModelIndex& index, const QVariant& value,
         if (!ok || w < 0)
             return false;
     }
-    try {
-        m_rows.moveTo(index.row());
-        m_rows.edit();
-        m_rows.set(c == TitleCol ? QStringLiteral("Title") : QStringLiteral("W"), value);
-        m_rows.post();
-    } catch (const DbError&) {
-        m_rows.cancel();
+    if (!store(index.row(), c == TitleCol ? QStringLiteral("Title") : QStringLiteral("W"), value))
         return false;
-    }
     emit dataChanged(index, index);
     return true;
 }
@@ -315,7 +326,11 @@ void ColumnEditor::acceptRoute()
     const QVector<RouteRow> rows = m_model->routeRows();
     const int prev = m_prev->currentIndex() <= 0 ? 0 : routeKeyForChoice(rows, m_prev->currentText());
     const int next = m_next->currentIndex() <= 0 ? 0 : routeKeyForChoice(rows, m_next->currentText());
-    saveRoute(m_model->database(), m_routeNbCol, prev, next);
+    try {
+        saveRoute(m_model->database(), m_routeNbCol, prev, next);
+    } catch (const DbError& e) {
+        DialogService::current().error(e.message());
+    }
     m_model->reload();
     if (m_routeRow >= 0 && m_routeRow < m_model->rowCount())
         m_view->setCurrentIndex(m_model->index(m_routeRow, ColumnEditorModel::TitleCol));

@@ -47,6 +47,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    bool store(int row, const QString& field, const QVariant& value);
+
     Database m_db;
     int m_grid;
     mutable RecordSet m_rows;

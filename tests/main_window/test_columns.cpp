@@ -4,6 +4,8 @@
 #include "Fixture.h"
 #include "support/QtTestMain.h"
 
+#include "common/DialogService.h"
+#include "database/Connection.h"
 #include "main_window/ColumnEditor.h"
 #include "main_window/ColumnSetup.h"
 
@@ -150,6 +152,55 @@ private slots:
         QVERIFY(!m->setData(m->index(row, ColumnEditorModel::WidthCol), "широко", Qt::EditRole));
         QCOMPARE(column("W").toInt(), 120);
         QVERIFY(!(m->flags(m->index(row, ColumnEditorModel::FieldCol)) & Qt::ItemIsEditable));
+    }
+
+    // Another workstation changed a row meanwhile: a click or an edit saves
+    // nothing, says so and shows the row as stored; done again, it is saved.
+    void aRowChangedElsewhereIsNotOverwrittenUnseen()
+    {
+        Workshop w;
+        RecordingDialogService dialogs;
+        ScopedDialogService scope{dialogs};
+        ColumnEditor editor(w.db(), kPartsGrid);
+        ColumnEditorModel* m = editor.model();
+        const int row = 1;       // "NP"
+        const auto column = [&](const char* c) {
+            return w.db().scalar(QString("select %1 from RCOL where NumGrid=2 and FieldName='NP'").arg(c));
+        };
+        Database other = connectDatabase(w.dir(), uniqueConnection());
+        struct Case {
+            const char* what;
+            std::function<void()> change;
+            const char* untouched;
+        };
+        const Case cases[] = {
+            {"mark", [&] { editor.cellClicked(m->index(row, ColumnEditorModel::ChCol)); }, "Ch"},
+            {"width", [&] { m->setData(m->index(row, ColumnEditorModel::WidthCol), 77, Qt::EditRole); }, "W"},
+            {"colour", [&] {
+                 editor.chooseColour = [](const QColor&, QWidget*) { return QColor(10, 20, 30); };
+                 editor.cellClicked(m->index(row, ColumnEditorModel::ColourCol));
+             }, "ClrCol"},
+        };
+        int n = 0;
+        for (const Case& c : cases) {
+            const QString title = QString("Номер %1").arg(++n);
+            other.exec("update RCOL set Title = ? where NumGrid=2 and FieldName='NP'", {title});
+            const QVariant before = column(c.untouched);
+            dialogs.shown.clear();
+            c.change();
+            QVERIFY2(dialogs.shown.value(0) == RecordSet::conflictMessage(), c.what);
+            QVERIFY2(column(c.untouched) == before, c.what);
+            QTRY_COMPARE(m->index(row, ColumnEditorModel::TitleCol).data().toString(), title);
+            dialogs.shown.clear();
+            c.change();
+            QVERIFY2(dialogs.shown.isEmpty(), c.what);
+            QVERIFY2(column(c.untouched) != before, c.what);
+        }
+        // An edit refused by the database returns false to the cell.
+        other.exec("update RCOL set Title = 'x' where NumGrid=2 and FieldName='NP'");
+        QVERIFY(!m->setData(m->index(row, ColumnEditorModel::WidthCol), 90, Qt::EditRole));
+        QCOMPARE(column("W").toInt(), 77);
+        other.close();
     }
 
     void routePanelStoresTheChosenKeys()
