@@ -226,11 +226,20 @@ Database openOrMakeServerDatabase(const QString& location, const QString& connec
         QUrl url(location.trimmed());
         const QString name = url.path().mid(1);
         static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-        if (!plain.match(name).hasMatch() || !first.message().contains(QStringLiteral("does not exist")))
+        if (!plain.match(name).hasMatch())
             throw;
+        // Whether the database is missing is asked of the server's catalogue:
+        // the wording of the server's message follows its language.
         url.setPath(QStringLiteral("/postgres"));
         {
-            Database admin = Database::openServer(url.toString(), connection + QStringLiteral("-admin"));
+            Database admin;
+            try {
+                admin = Database::openServer(url.toString(), connection + QStringLiteral("-admin"));
+            } catch (const DbError&) {
+                throw first;   // the server itself is out of reach: its first answer says why
+            }
+            if (admin.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {name}).toInt() > 0)
+                throw first;
             admin.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
         }
         return Database::openServer(location, connection);

@@ -110,6 +110,10 @@ TEST(InitDb, OnAServerDatabaseAndNeverOverAnother)
     const CliRun bad = runCli({"init-db", "postgresql://127.0.0.1:1"});
     EXPECT_EQ(bad.rc, 1);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("Неверная строка подключения"))) << bad.err.toStdString();
+    // No server there: its own answer, and nothing made.
+    const CliRun away = runCli({"init-db", "postgresql://postgres@127.0.0.1:1/sarnelo_nowhere"});
+    EXPECT_EQ(away.rc, 1);
+    EXPECT_TRUE(away.err.contains(QStringLiteral("Не удалось подключиться к базе данных"))) << away.err.toStdString();
 }
 
 } // namespace
