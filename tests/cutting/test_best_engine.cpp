@@ -229,22 +229,38 @@ TEST(BestEngine, TheSmallestStockTakesWhatIsLeftWhenItCan)
 
 TEST(BestEngine, SameSeedSameLayout)
 {
-    std::vector<BestPart> parts;
-    for (int i = 0; i < 12; ++i)
-        parts.push_back({double(150 + 37 * i % 400), double(90 + 53 * i % 300), 1 + i % 4, i % 3 == 0, i});
-    const std::vector<BestStock> stock = {{1200, 800, 100, 1}};
-    BestSettings s = quick(3, 5);
-    s.timeLimit = 0;
-    s.maxIterations = 30;
-    const BestLayout a = cutChecked(parts, stock, s);
-    const BestLayout b = cutChecked(parts, stock, s);
-    ASSERT_EQ(a.pieces.size(), b.pieces.size());
-    EXPECT_EQ(a.sheets, b.sheets);
-    for (std::size_t i = 0; i < a.pieces.size(); ++i) {
-        EXPECT_EQ(a.pieces[i].part, b.pieces[i].part);
-        EXPECT_EQ(a.pieces[i].x, b.pieces[i].x);
-        EXPECT_EQ(a.pieces[i].y, b.pieces[i].y);
-        EXPECT_EQ(a.pieces[i].turned, b.pieces[i].turned);
+    struct Case {
+        const char* what;
+        int rows;
+        int pieces;            // per row at least
+        double length, width;  // of the sheet
+        long long rounds;
+    };
+    const std::vector<Case> cases = {
+        {"a small order", 12, 1, 1200, 800, 30},
+        // Over the few hundred pieces from which orders are planned by patterns too.
+        {"a large order", 15, 25, 2800, 2070, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BestPart> parts;
+        for (int i = 0; i < c.rows; ++i)
+            parts.push_back({double(150 + 61 * i % 700), double(90 + 47 * i % 500), c.pieces + i % 4, i % 3 == 0, i});
+        const std::vector<BestStock> stock = {{c.length, c.width, 1000, 1}};
+        BestSettings s = quick(3, 5);
+        s.timeLimit = 0;
+        s.maxIterations = c.rounds;
+        const BestLayout a = cutChecked(parts, stock, s);
+        const BestLayout b = cutChecked(parts, stock, s);
+        EXPECT_EQ(a.unplacedTotal, 0);
+        ASSERT_EQ(a.pieces.size(), b.pieces.size());
+        EXPECT_EQ(a.sheets, b.sheets);
+        for (std::size_t i = 0; i < a.pieces.size(); ++i) {
+            EXPECT_EQ(a.pieces[i].part, b.pieces[i].part);
+            EXPECT_EQ(a.pieces[i].x, b.pieces[i].x);
+            EXPECT_EQ(a.pieces[i].y, b.pieces[i].y);
+            EXPECT_EQ(a.pieces[i].turned, b.pieces[i].turned);
+        }
     }
 }
 
@@ -365,29 +381,6 @@ TEST(SheetPatterns, APlanFromTheWorstLayoutFindsTheBestPatterns)
         EXPECT_EQ(checkLayout(c.parts, c.stock, s, l), "");
         EXPECT_EQ(int(l.sheets.size()), c.sheets);
         EXPECT_EQ(l.unplacedTotal, c.unplaced);
-    }
-}
-
-TEST(BestEngine, LargeOrdersStayValidAndRepeatable)
-{
-    // More than the few hundred pieces from which orders are planned by
-    // patterns too: the same seed and rounds give the same layout.
-    std::vector<BestPart> parts;
-    for (int i = 0; i < 15; ++i)
-        parts.push_back({double(200 + 61 * i % 700), double(120 + 47 * i % 500), 25 + i % 7, i % 3 == 0, i + 1});
-    const std::vector<BestStock> stock = {{2800, 2070, 1000, 1}};
-    BestSettings s = quick(4, 10);
-    s.timeLimit = 0;
-    s.maxIterations = 16;
-    const BestLayout a = cutChecked(parts, stock, s);
-    const BestLayout b = cutChecked(parts, stock, s);
-    EXPECT_EQ(a.unplacedTotal, 0);
-    EXPECT_EQ(a.sheets, b.sheets);
-    ASSERT_EQ(a.pieces.size(), b.pieces.size());
-    for (std::size_t i = 0; i < a.pieces.size(); ++i) {
-        EXPECT_EQ(a.pieces[i].part, b.pieces[i].part);
-        EXPECT_EQ(a.pieces[i].x, b.pieces[i].x);
-        EXPECT_EQ(a.pieces[i].y, b.pieces[i].y);
     }
 }
 
