@@ -54,7 +54,7 @@ double chooseGrid(const std::vector<BestPart>& parts, const std::vector<BestStoc
 
 SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, double kerf,
                          double trim)
-    : m_parts(parts), m_kerf(kerf), m_trim(trim)
+    : m_parts(parts), m_kerf(kerf)
 {
     m_grid = chooseGrid(parts, stock, kerf, trim);
     const auto up = [&](double v) { return int(std::ceil(v / m_grid - 1e-9)); };

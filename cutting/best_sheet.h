@@ -96,7 +96,7 @@ private:
                     Strip& out);
 
     const std::vector<BestPart>& m_parts;
-    double m_kerf, m_trim;
+    double m_kerf;
     double m_grid = 1;
     std::vector<Frame> m_frames;   // two per stock row
     std::uint64_t m_pricesVersion = 0;

@@ -54,6 +54,7 @@ public:
     // lists as at the first opening. Returns the changed flag (parts or stock
     // changed by archiving or importing) and clears it.
     bool open(const QString& progDir, bool externalButton, qint64 preselect = 0, bool clearLoaded = false);
+    using QDialog::open;   // the window-modal opening stays as Qt has it
     // Everything open() does before the window is shown.
     void prepare(const QString& progDir, bool externalButton, qint64 preselect = 0, bool clearLoaded = false);
 
