@@ -11,9 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QUuid>
 
 #include <cmath>
@@ -445,6 +445,30 @@ QStringList checkLinks(const Database& db)
     return broken;
 }
 
+namespace {
+
+void removeDatabaseFiles(const QString& path)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void removeAbandonedWorkingFiles(const QString& dbDir)
+{
+    const QDir dir(dbDir);
+    for (const QString& name : dir.entryList({QStringLiteral("DBSARNELO-migrating-*.sqlite")}, QDir::Files)) {
+        const QString path = dir.filePath(name);
+        QLockFile owner(path + QStringLiteral(".lock"));
+        owner.setStaleLockTime(0);
+        if (!owner.tryLock(0))
+            continue;   // another migration is building it now
+        removeDatabaseFiles(path);
+        owner.unlock();
+    }
+}
+
+} // namespace
+
 Summary migrateToFolder(const QString& mdbPath, const QString& folder, const Progress& progress)
 {
     QString dbDir = folder;
@@ -461,17 +485,19 @@ Summary migrateToFolder(const QString& mdbPath, const QString& folder, const Pro
     const bool madeFolder = !QFileInfo(dbDir).isDir();
     if (madeFolder && !QDir().mkpath(dbDir))
         throw DbError(QStringLiteral("Не удалось создать каталог %1").arg(dbDir));
-    QString temporary;
-    {
-        QTemporaryFile reserve(QDir(dbDir).filePath(QStringLiteral("DBSARNELO-migrating-XXXXXX.sqlite")));
-        reserve.setAutoRemove(false);
-        if (!reserve.open())
-            throw DbError(QStringLiteral("Не удалось создать файл в каталоге %1").arg(dbDir));
-        temporary = reserve.fileName();
-    }
+    // The new database is built in a working file of the folder, with a lock
+    // beside it for as long as this migration lives; working files whose lock
+    // nobody holds were left by a migration that was killed, and go.
+    removeAbandonedWorkingFiles(dbDir);
+    const QString temporary = QDir(dbDir).filePath(QStringLiteral("DBSARNELO-migrating-%1.sqlite")
+                                                       .arg(QUuid::createUuid().toString(QUuid::Id128)));
+    QLockFile working(temporary + QStringLiteral(".lock"));
+    working.setStaleLockTime(0);
+    if (!working.tryLock(0))
+        throw DbError(QStringLiteral("Не удалось создать файл в каталоге %1").arg(dbDir));
     const auto cleanUp = [&] {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(temporary + QLatin1String(suffix));
+        removeDatabaseFiles(temporary);
+        working.unlock();
         if (madeFolder)
             QDir().rmdir(dbDir);
     };
@@ -496,6 +522,7 @@ Summary migrateToFolder(const QString& mdbPath, const QString& folder, const Pro
         cleanUp();
         throw DbError(QStringLiteral("Не удалось записать базу данных %1: перенос не выполнен.").arg(finalPath));
     }
+    working.unlock();
     return summary;
 }
 

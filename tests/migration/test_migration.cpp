@@ -16,6 +16,7 @@
 #include "support/TestDb.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -352,6 +353,32 @@ TEST_F(Migration, StoppingFromTheProgressLeavesNothing)
                  DbError);
     EXPECT_GT(seen, 20);
     EXPECT_FALSE(QFileInfo::exists(dir));
+}
+
+// A migration killed halfway leaves its working file; the next one into the
+// folder removes it, but not the working file of a migration still running.
+TEST_F(Migration, AKilledMigrationsWorkingFileGoesWithTheNextOne)
+{
+    const QString mdb = file("DBSARNELO.MDB", jetFile(jetTables(workshopRows())));
+    const QString dir = folder("shop");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const auto put = [&](const QString& name) {
+        QFile f(dir + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a database");
+    };
+    put("DBSARNELO-migrating-killed.sqlite");
+    put("DBSARNELO-migrating-killed.sqlite-journal");
+    put("DBSARNELO-migrating-running.sqlite");
+    QLockFile running(dir + "DBSARNELO-migrating-running.sqlite.lock");
+    ASSERT_TRUE(running.tryLock(0));
+    put("notes.txt");
+
+    migration::migrateToFolder(mdb, dir);
+    QStringList left = QDir(dir).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, QStringList({"DBSARNELO-migrating-running.sqlite", "DBSARNELO-migrating-running.sqlite.lock",
+                                 "DBSARNELO.sqlite", "notes.txt"}));
 }
 
 TEST_F(Migration, CommandLineSummaryTargetsAndDemoCheck)
