@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <QSqlRecord>
 
 #include <cmath>
@@ -378,6 +380,50 @@ int Database::busyTimeout() const
 }
 
 bool Database::inTransaction() const { return m_state && m_state->depth > 0; }
+
+bool Database::tryBegin(int waitMs) const
+{
+    if (!m_state)
+        throw DbError(QStringLiteral("База данных не открыта"));
+    if (m_state->depth > 0) {
+        ++m_state->depth;
+        return true;
+    }
+    QSqlQuery q(handle());
+    if (isServer()) {
+        // Asked without waiting, a little at a time until waitMs has passed.
+        QDeadlineTimer deadline(qMax(0, waitMs));
+        while (true) {
+            if (!q.exec(QStringLiteral("BEGIN"))
+                || !q.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(kWriteLockKey)) || !q.next()) {
+                const QString error = q.lastError().text();
+                QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+                throw DbError(QStringLiteral("Не удалось начать транзакцию: %1").arg(error));
+            }
+            if (q.value(0).toBool()) {
+                m_state->depth = 1;
+                return true;
+            }
+            QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(quint64(qMin<qint64>(20, deadline.remainingTime())));
+        }
+    }
+    const int previous = busyTimeout();
+    exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, waitMs)));
+    const bool begun = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const QSqlError error = q.lastError();
+    exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(previous));
+    if (begun) {
+        m_state->depth = 1;
+        return true;
+    }
+    // SQLITE_BUSY and SQLITE_LOCKED: another connection writes.
+    if (error.nativeErrorCode() == QLatin1String("5") || error.nativeErrorCode() == QLatin1String("6"))
+        return false;
+    throw DbError(QStringLiteral("Не удалось начать транзакцию: %1").arg(error.text()));
+}
 
 Transaction::Transaction(const Database& db) : m_db(db) { m_db.begin(); }
 

@@ -89,6 +89,10 @@ public:
 
     // Transactions nest: only the outermost begin/commit reaches the file.
     void begin() const;
+    // Begins like begin() when the write lock can be had within waitMs;
+    // false, with nothing begun, while another connection holds it. Other
+    // failures throw.
+    bool tryBegin(int waitMs) const;
     void commit() const;
     void rollback() const;
     bool inTransaction() const;
@@ -109,6 +113,9 @@ private:
 class Transaction {
 public:
     explicit Transaction(const Database& db);
+    // Takes over a transaction begun with tryBegin.
+    struct Begun {};
+    Transaction(const Database& db, Begun) : m_db(db) {}
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;

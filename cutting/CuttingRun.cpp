@@ -12,6 +12,8 @@
 #include "common/UsageFlags.h"
 #include "cutting/strip_engine.h"
 
+#include <QElapsedTimer>
+
 #include <new>
 #include <stdexcept>
 
@@ -299,10 +301,42 @@ QString CuttingRun::kindSummary(qint64 nbvrt, bool* unplacedLeft) const
              fmt::number(yield, QStringLiteral("0.0")));
 }
 
+// The kind's transaction. While another program writes into the database
+// the write lock is waited for a little at a time, as long as the run's
+// database wait allows, so that the window keeps painting, says why it waits
+// and the stop button ends the wait (the kind is then not computed).
+std::unique_ptr<Transaction> CuttingRun::beginKind()
+{
+    constexpr int kSliceMs = 250;
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 most = m_db.busyTimeout();
+    bool told = false;
+    while (!m_db.tryBegin(kSliceMs)) {
+        if (waited.elapsed() >= most)
+            throw DbError(QStringLiteral("Не удалось начать транзакцию: database is locked"));
+        if (!m_reporter)
+            continue;
+        if (!told) {
+            told = true;
+            const QString note = QStringLiteral("Ожидание базы данных: в нее пишет другая программа...");
+            log(note);
+            m_reporter->status(note);
+        }
+        m_reporter->processEvents();
+        if (m_reporter->stopRequested())
+            throw DbError(QStringLiteral("ожидание базы данных прервано, вид материала не рассчитан"));
+    }
+    if (told)
+        m_reporter->status(QString());
+    return std::make_unique<Transaction>(m_db, Transaction::Begun{});
+}
+
 CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, const CuttingOptions& o,
                                                 const QString& label, CuttingResult& result)
 {
-    Transaction t(m_db);
+    const std::unique_ptr<Transaction> begun = beginKind();
+    Transaction& t = *begun;
     Section s;
     s.db = m_db;
     s.vname = o.name.trimmed();

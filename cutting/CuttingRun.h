@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace sarnelo {
 
 class RunReporter;
@@ -92,6 +94,7 @@ public:
 
 private:
     enum class KindOutcome { Stored, Empty, Failed };
+    std::unique_ptr<Transaction> beginKind();
     KindOutcome processKind(RecordSet& kind, qint64& nbvr, const CuttingOptions& o, const QString& label,
                             CuttingResult& result);
     // "Итог: ..." of a stored section; tells whether parts stayed unplaced.

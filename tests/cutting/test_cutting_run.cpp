@@ -460,6 +460,56 @@ TEST_F(Run, TheDemoWorkshopByEveryStripMethod)
 
 namespace {
 
+// While another program writes, the run waits for the database a little at
+// a time: the window keeps painting and says why it waits; the writer done,
+// the kind is stored; a stop during the wait leaves the kind uncomputed.
+TEST_F(Run, TheWaitForAnotherWriterKeepsTheWindowAliveAndEndsOnStop)
+{
+    white(600, 400, 1);
+    whiteStock(2800, 2070, 1);
+    struct Case {
+        const char* what;
+        bool pressStop;
+        int sections;
+    };
+    const Case cases[] = {{"the writer finishes", false, 1}, {"the user stops", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database other = connectDatabase(t.location(), test::uniqueConnection());
+        other.begin();
+        other.exec("update RCNF set Lkr = Lkr");
+        class Waiting : public Recorder {
+        public:
+            std::function<void(int)> tick;
+            int events = 0;
+            QStringList statuses;
+            void processEvents() override { tick(++events); }
+            void status(const QString& text) override { statuses << text; }
+        } waiting;
+        waiting.tick = [&](int n) {
+            if (n == 3) {
+                waiting.stop = c.pressStop;
+                other.commit();
+            }
+        };
+        CuttingOptions o = named(c.what);
+        o.method = 0;
+        o.databaseWaitSeconds = 60;
+        CuttingRun r(db(), &waiting);
+        const CuttingResult res = r.run(o);
+        EXPECT_GE(waiting.events, 3);
+        EXPECT_TRUE(waiting.lines.join('\n').contains("Ожидание базы данных: в нее пишет другая программа..."));
+        EXPECT_TRUE(waiting.statuses.contains("Ожидание базы данных: в нее пишет другая программа..."));
+        EXPECT_EQ(res.sections, c.sections);
+        EXPECT_EQ(res.failedKinds.size(), c.pressStop ? 1 : 0);
+        if (c.pressStop) {
+            EXPECT_TRUE(waiting.lines.join('\n').contains("ожидание базы данных прервано"))
+                << waiting.lines.join('\n').toStdString();
+        }
+        other.close();
+    }
+}
+
 TEST_F(Run, TheLongerWaitForOtherWritersLastsOnlyAsLongAsTheRun)
 {
     white(600, 400, 1);
