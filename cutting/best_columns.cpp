@@ -13,11 +13,11 @@ constexpr double kEps = 1e-9;
 // hair more than a sheet.
 constexpr int kMostPricings = 120;
 // After the first fixing the prices move little: fewer new patterns.
-constexpr int kPricingsPerFixing = 2;
+constexpr int kPricingsPerFixing = 1;
 // The end of a plan: when the programme needs no more sheets than this for
 // the counts left; there the new patterns per fixing are more.
 constexpr double kEndgameSheets = 20;
-constexpr int kEndgamePricings = 8;
+constexpr int kEndgamePricings = 3;
 // The programme's patterns at most: beyond, those furthest from being worth
 // a sheet go (the ones in use stay), down to kPoolKept.
 constexpr std::size_t kPoolMost = 240;
