@@ -12,7 +12,6 @@ constexpr int kLeft = 0x0001 | 0x0080;
 constexpr int kRight = 0x0002 | 0x0080;
 constexpr int kCenter = 0x0004 | 0x0080;
 const TextStyle kBold{11, true, false};
-const TextStyle kPlain{11, false, false};
 
 bool isAll(const QString& filter)
 {
