@@ -259,13 +259,6 @@ CoverSolution PatternPlanner::programme(const std::vector<int>& residual, std::v
     std::vector<double> d(n);
     for (std::size_t t = 0; t < n; ++t)
         d[t] = residual[t];
-    if (std::all_of(residual.begin(), residual.end(), [](int r) { return r <= 0; })) {
-        CoverSolution none;
-        none.ok = true;
-        none.x.assign(a.size(), 0.0);
-        none.y.assign(n, 0.0);
-        return none;
-    }
     return solveCover(a, d);
 }
 
