@@ -199,6 +199,10 @@ bool PatternPlanner::step()
         std::vector<double> value(n);
         for (std::size_t t = 0; t < n; ++t)
             value[t] = lp.y[t] + 1e-3 * m_parts[t].length * m_parts[t].width / sheetArea;
+        // The first plan prices quickly; later ones, when asked, look for
+        // denser sheets with strips as high as stacks.
+        if (m_plans > 0 && m_denserLater)
+            m_filler.useStackHeights();
         m_filler.newPrices();
         SheetPlan plan = m_filler.fill(0, m_residual, value);
         Pattern p;

@@ -54,6 +54,10 @@ public:
     bool step();
     bool complete() const { return m_complete; }
     bool failed() const { return m_failed; }
+    // Plans after the first find their patterns with strips as high as
+    // stacks of pieces too: denser sheets, found more slowly (worth it when
+    // the budget leaves room for a few slower plans).
+    void denserLater() { m_denserLater = true; }
     // The plan as a layout (valid once complete).
     BestLayout layout() const;
 
@@ -87,6 +91,7 @@ private:
     std::vector<int> m_checkpointResidual;
     std::vector<std::vector<Placed>> m_checkpointSheets;
     std::uint64_t m_rng = 1;
+    bool m_denserLater = false;
 };
 
 } // namespace sarnelo::cutting::detail

@@ -349,6 +349,10 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     // them; orders of very many part rows make the programme slow to solve.
     const bool planByPatterns = oneSize && pieces > 300 && parts.size() <= 200;
     constexpr int kPlanStepsPerRound = 20;
+    // A budget long enough for the later plans to look for denser sheets:
+    // on the large orders they then gain a sheet in a minute, while in a
+    // short budget their slower pricing costs the plans that gain.
+    constexpr double kDenserPlansBudget = 30;
 
     std::mutex mutex;                  // guards best, version for the reporting thread
     BestLayout best;
@@ -413,6 +417,8 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
                 // complete plan every other plan takes its end again.
                 if (!planner) {
                     planner = std::make_unique<detail::PatternPlanner>(parts, stock, settings.kerf, settings.trim);
+                    if (settings.timeLimit <= 0 || settings.timeLimit >= kDenserPlansBudget)
+                        planner->denserLater();
                     planner->start(best, settings.seed + std::uint64_t(w));
                 } else if (planner->complete() && (planner->plans() % 2 == 1 || !planner->restartEndgame())) {
                     planner->start(best, settings.seed + std::uint64_t(w));

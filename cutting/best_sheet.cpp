@@ -14,8 +14,10 @@ constexpr double kMostCells = 12000;
 // Cells along a strip times the ways of laying parts: what one strip's
 // knapsack may cost. Orders of many small part rows get a coarser grid.
 constexpr double kMostWork = 600000;
-// Strip heights tried on one sheet at most.
+// Strip heights tried on one sheet at most: as high as a part, and as high
+// as a stack only (a few: there are many, and each costs a strip's knapsack).
 constexpr std::size_t kMostHeights = 80;
+constexpr std::size_t kMostStackHeights = 12;
 
 bool multipleOf(double v, double g)
 {
@@ -77,19 +79,14 @@ SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<B
                         continue;
                     const double xs = (turned ? p.width : p.length) + kerf;
                     const double ys = (turned ? p.length : p.width) + kerf;
-                    Option o{int(t), turned == 1, frame == 0 ? xs : ys, frame == 0 ? ys : xs, 0, 0};
+                    Option o{int(t), turned == 1, frame == 0 ? xs : ys, frame == 0 ? ys : xs, 0, 0, 0, {}};
                     o.ga = up(o.a);
                     o.gb = up(o.b);
                     if (o.ga <= f.galong && o.gb <= f.gacross && o.a <= f.along + kEps && o.b <= f.across + kEps)
                         f.options.push_back(o);
                 }
             }
-            for (const Option& o : f.options)
-                f.heights.push_back(o.gb);
-            std::sort(f.heights.begin(), f.heights.end());
-            f.heights.erase(std::unique(f.heights.begin(), f.heights.end()), f.heights.end());
-            f.strips.resize(f.heights.size());
-            indexHeights(f);
+            listHeights(f);
             m_frames.push_back(std::move(f));
         }
     }
@@ -111,21 +108,50 @@ SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<B
                     kept.push_back(o);
             }
             f.options = std::move(kept);
-            f.heights.clear();
-            for (const Option& o : f.options)
-                f.heights.push_back(o.gb);
-            std::sort(f.heights.begin(), f.heights.end());
-            f.heights.erase(std::unique(f.heights.begin(), f.heights.end()), f.heights.end());
-            f.strips.assign(f.heights.size(), Strip{});
-            indexHeights(f);
+            listHeights(f);
         }
     }
 }
 
-void SheetFiller::indexHeights(Frame& f)
+void SheetFiller::useStackHeights()
 {
-    for (Option& o : f.options)
-        o.height = int(std::lower_bound(f.heights.begin(), f.heights.end(), o.gb) - f.heights.begin());
+    if (m_stackHeights)
+        return;
+    m_stackHeights = true;
+    for (Frame& f : m_frames)
+        listHeights(f);
+    newPrices();
+}
+
+void SheetFiller::listHeights(Frame& f) const
+{
+    f.heights.clear();
+    for (const Option& o : f.options)
+        for (int k = 1; k * o.gb <= f.gacross && (k == 1 || m_stackHeights); ++k)
+            f.heights.push_back(k * o.gb);
+    std::sort(f.heights.begin(), f.heights.end());
+    f.heights.erase(std::unique(f.heights.begin(), f.heights.end()), f.heights.end());
+    f.single.assign(f.heights.size(), 0);
+    for (const Option& o : f.options)
+        f.single[std::lower_bound(f.heights.begin(), f.heights.end(), o.gb) - f.heights.begin()] = 1;
+    f.strips.assign(f.heights.size(), Strip{});
+    f.lastCandidates.clear();
+    f.lastRoom = -1;
+    indexHeights(f, m_stackHeights);
+}
+
+void SheetFiller::indexHeights(Frame& f, bool stacks)
+{
+    const auto at = [&](int h) { return int(std::lower_bound(f.heights.begin(), f.heights.end(), h) - f.heights.begin()); };
+    for (Option& o : f.options) {
+        o.height = at(o.gb);
+        o.stacks.clear();
+        for (int k = 2; stacks && k * o.gb <= f.gacross; ++k) {
+            const int i = at(k * o.gb);
+            if (i < int(f.heights.size()) && f.heights[i] == k * o.gb)
+                o.stacks.push_back(i);
+        }
+    }
     f.areaAt.assign(f.heights.size(), 0.0);
     f.classes.clear();
     for (std::size_t i = 0; i < f.options.size(); ++i) {
@@ -179,16 +205,26 @@ SheetPlan SheetFiller::fillFrame(int frameIndex, Frame& f, std::vector<int> rem,
         // heights with the most area still to lay.
         std::fill(f.areaAt.begin(), f.areaAt.end(), 0.0);
         for (const Option& o : f.options)
-            if (rem[o.type] > 0 && o.gb <= room)
+            if (rem[o.type] > 0 && o.gb <= room) {
                 f.areaAt[o.height] += rem[o.type] * o.a * o.b;
+                for (int h : o.stacks)
+                    f.areaAt[h] += rem[o.type] * o.a * o.b;
+            }
+        // Heights of stacks alone come after, the few with the most area.
         m_heights.clear();
+        m_stackOnly.clear();
         for (std::size_t h = 0; h < f.heights.size() && f.heights[h] <= room; ++h)
-            m_heights.push_back(int(h));
+            (f.single[h] ? m_heights : m_stackOnly).push_back(int(h));
+        const auto byArea = [&](int x, int y) { return f.areaAt[x] > f.areaAt[y]; };
         if (m_heights.size() > kMostHeights) {
-            std::stable_sort(m_heights.begin(), m_heights.end(),
-                             [&](int x, int y) { return f.areaAt[x] > f.areaAt[y]; });
+            std::stable_sort(m_heights.begin(), m_heights.end(), byArea);
             m_heights.resize(kMostHeights);
         }
+        if (m_stackOnly.size() > kMostStackHeights) {
+            std::stable_sort(m_stackOnly.begin(), m_stackOnly.end(), byArea);
+            m_stackOnly.resize(kMostStackHeights);
+        }
+        m_heights.insert(m_heights.end(), m_stackOnly.begin(), m_stackOnly.end());
         for (int h : m_heights) {
             const Strip& s = strip(f, h, rem, value);
             if (!s.columns.empty() && s.value > 0)

@@ -43,6 +43,11 @@ public:
 
     double grid() const { return m_grid; }
 
+    // Strips may also be as high as a stack of two or more pieces of one
+    // size: denser sheets where no part is as high as the stack, for
+    // knapsacks that cost more (more strips to find for every set of prices).
+    void useStackHeights();
+
 private:
     struct Option {
         int type;
@@ -50,6 +55,7 @@ private:
         double a, b;   // grown real sizes: along the strip, across it
         int ga, gb;    // the same on the grid, rounded up
         int height = 0; // index of gb among the frame's heights
+        std::vector<int> stacks;  // indices of the heights of stacks of 2, 3, ... of it
     };
     struct Segment {
         int option;
@@ -79,7 +85,8 @@ private:
         int galong = 0, gacross = 0;    // room on the grid, rounded down
         std::vector<Option> options;
         std::vector<std::vector<int>> classes;  // options of one real size along the strip
-        std::vector<int> heights;       // distinct grid heights of the options, ascending
+        std::vector<int> heights;       // distinct grid heights of the options (and stacks), ascending
+        std::vector<char> single;       // per height: as high as a part
         std::vector<Strip> strips;      // per height: the last strip found
         std::vector<double> areaAt;     // per height: area still to lay (scratch)
         // The last knapsack of strips: the same strips and room give the same choice.
@@ -89,7 +96,8 @@ private:
         std::vector<int> sheetChoice;
     };
 
-    static void indexHeights(Frame& f);
+    static void indexHeights(Frame& f, bool stacks);
+    void listHeights(Frame& f) const;
     SheetPlan fillFrame(int frameIndex, Frame& f, std::vector<int> rem, const std::vector<double>& value);
     const Strip& strip(Frame& f, int h, const std::vector<int>& rem, const std::vector<double>& value);
     void solveStrip(const Frame& f, int height, const std::vector<int>& rem, const std::vector<double>& value,
@@ -100,6 +108,7 @@ private:
     double m_grid = 1;
     std::vector<Frame> m_frames;   // two per stock row
     std::uint64_t m_pricesVersion = 0;
+    bool m_stackHeights = false;
 
     // Scratch of the knapsacks.
     struct Item {
@@ -128,6 +137,7 @@ private:
     std::vector<std::uint8_t> m_stackTake;
     std::vector<Candidate> m_candidates;
     std::vector<int> m_heights;
+    std::vector<int> m_stackOnly;
 };
 
 } // namespace sarnelo::cutting::detail

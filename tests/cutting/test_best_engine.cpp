@@ -384,6 +384,38 @@ TEST(SheetPatterns, APlanFromTheWorstLayoutFindsTheBestPatterns)
     }
 }
 
+TEST(SheetPatterns, StripsAsHighAsAStackFillWhatPieceHighStripsCannot)
+{
+    // One sheet holds all ten pieces only as two strips 60 high, each of a
+    // stack of two pieces 30 high beside a stack of three 20 high; no part
+    // is 60 high, and the other way round no strip of a part's width is
+    // filled.
+    const std::vector<BestPart> parts = {
+        {40, 30, 2, false, 1}, {60, 20, 3, false, 2}, {55, 30, 2, false, 3}, {45, 20, 3, false, 4}};
+    const std::vector<BestStock> stock = {{100, 120, 1, 1}};
+    BestSettings s;
+    s.kerf = 0;
+    s.trim = 0;
+    detail::SheetFiller filler(parts, stock, s.kerf, s.trim);
+    std::vector<int> counts;
+    std::vector<double> value;
+    for (const BestPart& p : parts) {
+        counts.push_back(p.count);
+        value.push_back(p.length * p.width);
+    }
+    filler.newPrices();
+    EXPECT_LT(filler.fill(0, counts, value).placed.size(), 10u);
+    filler.useStackHeights();
+    const detail::SheetPlan plan = filler.fill(0, counts, value);
+    ASSERT_EQ(plan.placed.size(), 10u);
+    BestLayout l;
+    l.sheets = {0};
+    l.unplaced.assign(parts.size(), 0);
+    for (const detail::Placed& q : plan.placed)
+        l.pieces.push_back({q.type, 0, q.x, q.y, q.turned});
+    EXPECT_EQ(checkLayout(parts, stock, s, l), "");
+}
+
 // ------------------------------------------------------------- the whole run
 
 class BestRun : public ::testing::Test {
