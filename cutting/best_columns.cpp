@@ -24,6 +24,11 @@ constexpr std::size_t kPoolMost = 240;
 constexpr std::size_t kPoolKept = 160;
 // A pattern must be worth this much more than a sheet to be added.
 constexpr double kGain = 1e-4;
+// How far the first programme's prices are drawn to those that proved the
+// most sheets needed, and how near that proof the programme must come to end
+// its pricing.
+constexpr double kSmoothing = 0.8;
+constexpr double kCloseEnough = 0.02;
 
 } // namespace
 
@@ -191,31 +196,45 @@ bool PatternPlanner::step()
         m_haveCheckpoint = true;
     }
     const int pricings = m_sheets.empty() ? kMostPricings : endgame ? kEndgamePricings : kPricingsPerFixing;
-    if (m_pricings < pricings) {
-        // The prices, and a trace of the area, so that the types the
-        // programme prices at nothing still fill what room is left.
-        const BestStock& sheet = m_stock[0];
-        const double sheetArea = std::max(kEps, sheet.length * sheet.width);
-        std::vector<double> value(n);
-        for (std::size_t t = 0; t < n; ++t)
-            value[t] = lp.y[t] + 1e-3 * m_parts[t].length * m_parts[t].width / sheetArea;
+    // The first programme is as good as the patterns can make it when the
+    // sheets it needs are as few as some prices proved.
+    const bool proved = m_sheets.empty() && m_center.size() == n && lp.value <= m_centerBound + kCloseEnough;
+    if (m_pricings < pricings && !proved) {
         // The first plan prices quickly; later ones, when asked, look for
         // denser sheets with strips as high as stacks.
         if (m_plans > 0 && m_denserLater)
             m_filler.useStackHeights();
-        m_filler.newPrices();
-        SheetPlan plan = m_filler.fill(0, m_residual, value);
-        Pattern p;
-        p.count.assign(n, 0);
-        double worth = 0;
-        for (const Placed& q : plan.placed) {
-            ++p.count[q.type];
-            worth += lp.y[q.type];
-        }
-        p.placed = std::move(plan.placed);
-        if (worth > 1 + kGain && addPattern(std::move(p))) {
-            ++m_pricings;
-            return true;
+        // While the first programme is far from its optimum its prices jump
+        // about; priced most of the way towards the prices that proved the
+        // most sheets so far, the filler finds the patterns the optimum needs
+        // sooner. When that sheet is worth no more than a sheet at the
+        // programme's own prices, one is looked for at those.
+        const bool smooth = m_sheets.empty() && m_center.size() == n && kSmoothing > 0;
+        for (int pass = smooth ? 0 : 1; pass < 2; ++pass) {
+            std::vector<double> y = lp.y;
+            if (pass == 0)
+                for (std::size_t t = 0; t < n; ++t)
+                    y[t] = kSmoothing * m_center[t] + (1 - kSmoothing) * lp.y[t];
+            double worthAtY = 0;
+            Pattern p = bestSheet(y, worthAtY);
+            double worth = 0, bound = 0;
+            for (std::size_t t = 0; t < n; ++t) {
+                worth += p.count[t] * lp.y[t];
+                bound += m_residual[t] * y[t];
+            }
+            // No sheet is worth more than worthAtY at y (as far as the filler
+            // sees), so the counts need bound / worthAtY sheets at least.
+            if (m_sheets.empty()) {
+                bound /= std::max(1.0, worthAtY);
+                if (m_center.size() != n || bound > m_centerBound + 1e-9) {
+                    m_center = y;
+                    m_centerBound = bound;
+                }
+            }
+            if (worth > 1 + kGain && addPattern(std::move(p))) {
+                ++m_pricings;
+                return true;
+            }
         }
     }
     // The most used pattern, as many copies as the programme uses whole;
@@ -292,6 +311,29 @@ void PatternPlanner::prune(std::vector<std::vector<double>>& a, std::vector<int>
     a = std::move(keptA);
     index = std::move(keptIndex);
     lp.x = std::move(keptX);
+}
+
+PatternPlanner::Pattern PatternPlanner::bestSheet(const std::vector<double>& y, double& worth)
+{
+    // The prices, and a trace of the area, so that the types the programme
+    // prices at nothing still fill what room is left.
+    const std::size_t n = m_parts.size();
+    const BestStock& sheet = m_stock[0];
+    const double sheetArea = std::max(kEps, sheet.length * sheet.width);
+    std::vector<double> value(n);
+    for (std::size_t t = 0; t < n; ++t)
+        value[t] = y[t] + 1e-3 * m_parts[t].length * m_parts[t].width / sheetArea;
+    m_filler.newPrices();
+    SheetPlan plan = m_filler.fill(0, m_residual, value);
+    Pattern p;
+    p.count.assign(n, 0);
+    worth = 0;
+    for (const Placed& q : plan.placed) {
+        ++p.count[q.type];
+        worth += y[q.type];
+    }
+    p.placed = std::move(plan.placed);
+    return p;
 }
 
 void PatternPlanner::fix(int pattern, int copies)

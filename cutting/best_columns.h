@@ -68,6 +68,8 @@ private:
     };
     bool addPattern(Pattern p);
     void fix(int pattern, int copies);
+    // The most valuable sheet for the counts left at prices y, and its worth.
+    Pattern bestSheet(const std::vector<double>& y, double& worth);
     // The programme for the counts left over the patterns that help with them
     // (a: their counts as far as useful, index: the patterns).
     CoverSolution programme(const std::vector<int>& residual, std::vector<std::vector<double>>& a,
@@ -92,6 +94,10 @@ private:
     std::vector<std::vector<Placed>> m_checkpointSheets;
     std::uint64_t m_rng = 1;
     bool m_denserLater = false;
+    // The prices that proved the most sheets needed for all the counts, and
+    // that number.
+    std::vector<double> m_center;
+    double m_centerBound = 0;
 };
 
 } // namespace sarnelo::cutting::detail
