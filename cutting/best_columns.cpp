@@ -25,10 +25,10 @@ constexpr std::size_t kPoolKept = 160;
 // A pattern must be worth this much more than a sheet to be added.
 constexpr double kGain = 1e-4;
 // How far the first programme's prices are drawn to those that proved the
-// most sheets needed, and how near that proof the programme must come to end
-// its pricing.
+// most sheets needed. (Its pricing does not end at that proof: the filler is
+// not exact, the proof can be too high and end the pricing before the
+// patterns are good.)
 constexpr double kSmoothing = 0.8;
-constexpr double kCloseEnough = 0.02;
 
 } // namespace
 
@@ -196,14 +196,16 @@ bool PatternPlanner::step()
         m_haveCheckpoint = true;
     }
     const int pricings = m_sheets.empty() ? kMostPricings : endgame ? kEndgamePricings : kPricingsPerFixing;
-    // The first programme is as good as the patterns can make it when the
-    // sheets it needs are as few as some prices proved.
-    const bool proved = m_sheets.empty() && m_center.size() == n && lp.value <= m_centerBound + kCloseEnough;
-    if (m_pricings < pricings && !proved) {
+    if (m_pricings < pricings) {
         // The first plan prices quickly; later ones, when asked, look for
         // denser sheets with strips as high as stacks.
-        if (m_plans > 0 && m_denserLater)
+        if (m_plans > 0 && m_denserLater && !m_filler.stackHeights()) {
             m_filler.useStackHeights();
+            // Denser sheets than the filler found before: what its prices
+            // proved no longer holds.
+            m_center.clear();
+            m_centerBound = 0;
+        }
         // While the first programme is far from its optimum its prices jump
         // about; priced most of the way towards the prices that proved the
         // most sheets so far, the filler finds the patterns the optimum needs

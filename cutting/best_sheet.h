@@ -47,6 +47,7 @@ public:
     // size: denser sheets where no part is as high as the stack, for
     // knapsacks that cost more (more strips to find for every set of prices).
     void useStackHeights();
+    bool stackHeights() const { return m_stackHeights; }
 
 private:
     struct Option {
