@@ -200,7 +200,7 @@ bool PatternPlanner::step()
         // The first plan prices quickly; later ones, when asked, look for
         // denser sheets with strips as high as stacks.
         if (m_plans > 0 && m_denserLater && !m_filler.stackHeights()) {
-            m_filler.useStackHeights();
+            m_filler.useStackHeights(0);
             // Denser sheets than the filler found before: what its prices
             // proved no longer holds.
             m_center.clear();

@@ -113,13 +113,13 @@ SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<B
     }
 }
 
-void SheetFiller::useStackHeights()
+void SheetFiller::useStackHeights(int row)
 {
     if (m_stackHeights)
         return;
     m_stackHeights = true;
-    for (Frame& f : m_frames)
-        listHeights(f);
+    for (int frame = 0; frame < 2; ++frame)
+        listHeights(m_frames[std::size_t(row) * 2 + frame]);
     newPrices();
 }
 

@@ -43,10 +43,11 @@ public:
 
     double grid() const { return m_grid; }
 
-    // Strips may also be as high as a stack of two or more pieces of one
-    // size: denser sheets where no part is as high as the stack, for
-    // knapsacks that cost more (more strips to find for every set of prices).
-    void useStackHeights();
+    // Strips on the sheets of a stock row may also be as high as a stack of
+    // two or more pieces of one size: denser sheets where no part is as high
+    // as the stack, for knapsacks that cost more (more strips to find for
+    // every set of prices). Once, for one row.
+    void useStackHeights(int row);
     bool stackHeights() const { return m_stackHeights; }
 
 private:

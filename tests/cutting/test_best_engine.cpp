@@ -405,7 +405,7 @@ TEST(SheetPatterns, StripsAsHighAsAStackFillWhatPieceHighStripsCannot)
     }
     filler.newPrices();
     EXPECT_LT(filler.fill(0, counts, value).placed.size(), 10u);
-    filler.useStackHeights();
+    filler.useStackHeights(0);
     const detail::SheetPlan plan = filler.fill(0, counts, value);
     ASSERT_EQ(plan.placed.size(), 10u);
     BestLayout l;
