@@ -211,7 +211,7 @@ bool PatternPlanner::step()
         // most sheets so far, the filler finds the patterns the optimum needs
         // sooner. When that sheet is worth no more than a sheet at the
         // programme's own prices, one is looked for at those.
-        const bool smooth = m_sheets.empty() && m_center.size() == n && kSmoothing > 0;
+        const bool smooth = m_sheets.empty() && m_center.size() == n;
         for (int pass = smooth ? 0 : 1; pass < 2; ++pass) {
             std::vector<double> y = lp.y;
             if (pass == 0)
