@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -60,6 +61,7 @@ struct Figures {
     int sheets = 0;
     int unplaced = 0;
     double toBest = 0;
+    int proven = 0;
     bool valid = false;
     std::string fault;
 };
@@ -78,6 +80,7 @@ Figures runBest(const Instance& inst, double budget)
     f.sheets = int(l.sheets.size());
     f.unplaced = l.unplacedTotal;
     f.toBest = l.secondsToBest;
+    f.proven = l.provenSheets;
     f.fault = checkLayout(parts, stock, s, l);
     f.valid = f.fault.empty();
     return f;
@@ -92,18 +95,20 @@ void printBestTable(const std::vector<Instance>& instances, const std::vector<do
     std::printf("| instance | bound |");
     for (double b : budgets)
         std::printf(" %g s sheets | PS %g s | %g s to best |", b, b, b);
-    std::printf("\n|---|---:|");
+    std::printf(" proved |\n|---|---:|");
     for (std::size_t i = 0; i < budgets.size(); ++i)
         std::printf("---:|---:|---:|");
-    std::printf("\n");
+    std::printf("---:|\n");
     std::vector<int> total(budgets.size(), 0), refTotal(budgets.size(), 0), above(budgets.size(), 0);
     for (const Instance& inst : instances) {
         const auto ref = references().find(inst.name);
         if (ref == references().end())
             continue;
         std::printf("| %s | %s |", inst.name.c_str(), inst.bound > 0 ? std::to_string(inst.bound).c_str() : "–");
+        int proven = 0;
         for (std::size_t i = 0; i < budgets.size(); ++i) {
             const Figures f = runBest(inst, budgets[i]);
+            proven = std::max(proven, f.proven);
             const int r = budgets[i] >= 10 ? ref->second.tenSeconds : ref->second.oneSecond;
             total[i] += f.sheets;
             refTotal[i] += r;
@@ -112,12 +117,12 @@ void printBestTable(const std::vector<Instance>& instances, const std::vector<do
                         f.valid ? "" : (" INVALID: " + f.fault).c_str(), r, f.toBest);
             std::fflush(stdout);
         }
-        std::printf("\n");
+        std::printf(" %s |\n", proven > 0 ? std::to_string(proven).c_str() : "–");
     }
     std::printf("| **total** | |");
     for (std::size_t i = 0; i < budgets.size(); ++i)
         std::printf(" **%d** | **%d** | |", total[i], refTotal[i]);
-    std::printf("\n\n");
+    std::printf(" |\n\n");
     for (std::size_t i = 0; i < budgets.size(); ++i)
         std::printf("Budget %g s: %d sheets against the reference's %d; above the reference on %d instances.\n",
                     budgets[i], total[i], refTotal[i], above[i]);

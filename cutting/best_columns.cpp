@@ -210,15 +210,18 @@ bool PatternPlanner::step()
         // about; priced most of the way towards the prices that proved the
         // most sheets so far, the filler finds the patterns the optimum needs
         // sooner. When that sheet is worth no more than a sheet at the
-        // programme's own prices, one is looked for at those.
+        // programme's own prices, one is looked for at those; when the quick
+        // filler finds none there either, the first programme looks at strips
+        // of every height (slower, and where the optimum's last patterns are).
         const bool smooth = m_sheets.empty() && m_center.size() == n;
-        for (int pass = smooth ? 0 : 1; pass < 2; ++pass) {
+        const bool everyHeight = m_sheets.empty() && m_filler.everyHeightAffordable(0);
+        for (int pass = smooth ? 0 : 1; pass < (everyHeight ? 3 : 2); ++pass) {
             std::vector<double> y = lp.y;
             if (pass == 0)
                 for (std::size_t t = 0; t < n; ++t)
                     y[t] = kSmoothing * m_center[t] + (1 - kSmoothing) * lp.y[t];
             double worthAtY = 0;
-            Pattern p = bestSheet(y, worthAtY);
+            Pattern p = bestSheet(y, worthAtY, pass == 2);
             double worth = 0, bound = 0;
             for (std::size_t t = 0; t < n; ++t) {
                 worth += p.count[t] * lp.y[t];
@@ -226,7 +229,7 @@ bool PatternPlanner::step()
             }
             // No sheet is worth more than worthAtY at y (as far as the filler
             // sees), so the counts need bound / worthAtY sheets at least.
-            if (m_sheets.empty()) {
+            if (m_sheets.empty() && pass < 2) {
                 bound /= std::max(1.0, worthAtY);
                 if (m_center.size() != n || bound > m_centerBound + 1e-9) {
                     m_center = y;
@@ -256,6 +259,8 @@ bool PatternPlanner::step()
         if (!near.empty())
             best = near[m_rng % near.size()];
     }
+    if (m_sheets.empty())
+        prove(lp.y);
     fix(index[best], std::max(1, int(std::floor(lp.x[best] + 1e-6))));
     m_pricings = 0;
     m_complete = std::all_of(m_residual.begin(), m_residual.end(), [](int r) { return r <= 0; });
@@ -315,7 +320,7 @@ void PatternPlanner::prune(std::vector<std::vector<double>>& a, std::vector<int>
     lp.x = std::move(keptX);
 }
 
-PatternPlanner::Pattern PatternPlanner::bestSheet(const std::vector<double>& y, double& worth)
+PatternPlanner::Pattern PatternPlanner::bestSheet(const std::vector<double>& y, double& worth, bool everyHeight)
 {
     // The prices, and a trace of the area, so that the types the programme
     // prices at nothing still fill what room is left.
@@ -326,7 +331,7 @@ PatternPlanner::Pattern PatternPlanner::bestSheet(const std::vector<double>& y, 
     for (std::size_t t = 0; t < n; ++t)
         value[t] = y[t] + 1e-3 * m_parts[t].length * m_parts[t].width / sheetArea;
     m_filler.newPrices();
-    SheetPlan plan = m_filler.fill(0, m_residual, value);
+    SheetPlan plan = everyHeight ? m_filler.fillEveryHeight(0, m_residual, value) : m_filler.fill(0, m_residual, value);
     Pattern p;
     p.count.assign(n, 0);
     worth = 0;
@@ -336,6 +341,21 @@ PatternPlanner::Pattern PatternPlanner::bestSheet(const std::vector<double>& y, 
     }
     p.placed = std::move(plan.placed);
     return p;
+}
+
+// Whatever the patterns, a sheet is worth at most `most` at prices y, so the
+// counts need sum(d*y)/most sheets (exactly so when the sheets of every
+// height were looked at on an exact grid).
+void PatternPlanner::prove(const std::vector<double>& y)
+{
+    if (!m_filler.exactGrid() || !m_filler.everyHeightAffordable(0))
+        return;
+    double most = 0, need = 0;
+    m_filler.fillEveryHeight(0, m_residual, y, &most);
+    for (std::size_t t = 0; t < m_residual.size(); ++t)
+        need += std::max(0, m_residual[t]) * std::max(0.0, y[t]);
+    if (most > kEps && std::isfinite(most))
+        m_provenSheets = std::max(m_provenSheets, int(std::ceil(need / most - 1e-6)));
 }
 
 void PatternPlanner::fix(int pattern, int copies)

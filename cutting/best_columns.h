@@ -60,6 +60,9 @@ public:
     void denserLater() { m_denserLater = true; }
     // The plan as a layout (valid once complete).
     BestLayout layout() const;
+    // The fewest sheets that any three-stage layout of the counts needs, as
+    // the first programmes of the plans proved it (0: nothing proved).
+    int provenSheets() const { return m_provenSheets; }
 
 private:
     struct Pattern {
@@ -68,8 +71,12 @@ private:
     };
     bool addPattern(Pattern p);
     void fix(int pattern, int copies);
-    // The most valuable sheet for the counts left at prices y, and its worth.
-    Pattern bestSheet(const std::vector<double>& y, double& worth);
+    // The most valuable sheet for the counts left at prices y, and its worth;
+    // by the quick filler or with strips of every height.
+    Pattern bestSheet(const std::vector<double>& y, double& worth, bool everyHeight);
+    // At the end of a first programme: what its prices prove about the
+    // sheets every layout needs.
+    void prove(const std::vector<double>& y);
     // The programme for the counts left over the patterns that help with them
     // (a: their counts as far as useful, index: the patterns).
     CoverSolution programme(const std::vector<int>& residual, std::vector<std::vector<double>>& a,
@@ -98,6 +105,7 @@ private:
     // that number.
     std::vector<double> m_center;
     double m_centerBound = 0;
+    int m_provenSheets = 0;
 };
 
 } // namespace sarnelo::cutting::detail

@@ -366,6 +366,8 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     std::vector<BestLayout> slot(static_cast<std::size_t>(threads));
     std::vector<char> done(static_cast<std::size_t>(threads), 0);
     std::vector<char> planned(static_cast<std::size_t>(threads), 0);   // the round's layout came from a plan
+    std::vector<int> proven(static_cast<std::size_t>(threads), 0);     // sheets a search's plans proved needed
+    std::size_t provenSheets = areaBound;
     std::vector<BestLayout> fresh;   // the round's constructed layouts, patterns for the plans
 
     const auto endOfRound = [&]() noexcept {
@@ -384,9 +386,11 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
                 ++version;
             }
         }
+        for (int w = 0; w < threads; ++w)
+            provenSheets = std::max(provenSheets, std::size_t(proven[w]));
         haveBest.store(haveLayout);
         ++round;
-        const bool atBound = oneSize && haveLayout && best.unplacedTotal == 0 && best.sheets.size() <= areaBound;
+        const bool atBound = oneSize && haveLayout && best.unplacedTotal == 0 && best.sheets.size() <= provenSheets;
         const bool enough = settings.maxIterations > 0 && round >= settings.maxIterations;
         if (atBound || enough || interrupt.load())
             finished.store(true);
@@ -431,6 +435,7 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
                 for (int k = 0; k < kPlanStepsPerRound && !interrupt.load(); ++k)
                     if (!planner->step())
                         break;
+                proven[w] = planner->provenSheets();
                 done[w] = planner->complete() ? 1 : 0;
                 if (done[w])
                     slot[w] = planner->layout();
@@ -529,6 +534,7 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
         t.join();
     report();
     best.iterations = iterations;
+    best.provenSheets = int(provenSheets);
     return best;
 }
 

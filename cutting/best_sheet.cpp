@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sarnelo::cutting::detail {
 
@@ -18,6 +19,13 @@ constexpr double kMostWork = 600000;
 // as a stack only (a few: there are many, and each costs a strip's knapsack).
 constexpr std::size_t kMostHeights = 80;
 constexpr std::size_t kMostStackHeights = 12;
+// What the every-height plan may cost at most on one side of a sheet: size
+// classes times cells along times cells across (one strip's knapsack for
+// every height, though heights where no column grows are skipped).
+constexpr double kMostEveryHeightWork = 2e8;
+// Times the every-height plan is found again with the types it wanted more
+// often than the demand holds priced lower.
+constexpr int kEveryHeightTries = 4;
 
 bool multipleOf(double v, double g)
 {
@@ -26,8 +34,10 @@ bool multipleOf(double v, double g)
 }
 
 // The coarsest step that all the sizes are whole multiples of, from 1 mm down
-// to 0.01 mm; coarser again when the sheet would need too many cells.
-double chooseGrid(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, double kerf, double trim)
+// to 0.01 mm; coarser again when the sheet would need too many cells (then
+// `exact` is false: sizes are rounded up on the grid).
+double chooseGrid(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, double kerf, double trim,
+                  bool& exact)
 {
     std::vector<double> sizes = {kerf, trim};
     double largest = 0;
@@ -41,14 +51,18 @@ double chooseGrid(const std::vector<BestPart>& parts, const std::vector<BestStoc
         sizes.push_back(p.width);
     }
     double grid = 0.01;
+    exact = false;
     for (double g : {1.0, 0.5, 0.25, 0.1, 0.05, 0.01}) {
         if (std::all_of(sizes.begin(), sizes.end(), [&](double v) { return multipleOf(v, g); })) {
             grid = g;
+            exact = true;
             break;
         }
     }
-    if (largest / grid > kMostCells)
+    if (largest / grid > kMostCells) {
         grid = largest / kMostCells;
+        exact = false;
+    }
     return grid;
 }
 
@@ -58,7 +72,7 @@ SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<B
                          double trim)
     : m_parts(parts), m_kerf(kerf)
 {
-    m_grid = chooseGrid(parts, stock, kerf, trim);
+    m_grid = chooseGrid(parts, stock, kerf, trim, m_exactGrid);
     const auto up = [&](double v) { return int(std::ceil(v / m_grid - 1e-9)); };
     const auto down = [&](double v) { return int(std::floor(v / m_grid + 1e-9)); };
     for (const BestStock& s : stock) {
@@ -97,6 +111,7 @@ SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<B
         work = std::max(work, double(f.galong) * double(f.options.size()));
     if (work > kMostWork) {
         m_grid *= work / kMostWork;
+        m_exactGrid = false;
         for (Frame& f : m_frames) {
             f.galong = std::max(0, down(f.along));
             f.gacross = std::max(0, down(f.across));
@@ -492,6 +507,228 @@ void SheetFiller::solveStrip(const Frame& f, int height, const std::vector<int>&
             g += s.n * f.options[s.option].gb;
         out.gridHeight = std::max(out.gridHeight, g);
     }
+}
+
+bool SheetFiller::everyHeightAffordable(int row) const
+{
+    for (int frame = 0; frame < 2; ++frame) {
+        const Frame& f = m_frames[std::size_t(row) * 2 + frame];
+        if (double(f.classes.size()) * f.galong * f.gacross > kMostEveryHeightWork)
+            return false;
+    }
+    return true;
+}
+
+SheetPlan SheetFiller::fillEveryHeight(int row, const std::vector<int>& rem, const std::vector<double>& value,
+                                       double* bound)
+{
+    SheetPlan best;
+    std::vector<double> price = value;
+    std::vector<int> count(m_parts.size(), 0);
+    if (bound)
+        *bound = std::numeric_limits<double>::infinity();
+    std::vector<int> wanted(m_parts.size());
+    for (int attempt = 0; attempt < kEveryHeightTries; ++attempt) {
+        bool over = false;
+        double most = 0;
+        std::fill(wanted.begin(), wanted.end(), 0);
+        for (int frame = 0; frame < 2; ++frame) {
+            const Frame& f = m_frames[std::size_t(row) * 2 + frame];
+            if (f.options.empty())
+                continue;
+            std::fill(count.begin(), count.end(), 0);
+            double worth = 0;
+            SheetPlan plan = everyHeightFrame(frame, f, rem, price, count, worth);
+            most = std::max(most, worth);
+            // Valued at the prices asked for, as far as the demand holds it.
+            plan.value = 0;
+            for (const Placed& q : plan.placed)
+                plan.value += value[q.type];
+            if (plan.value > best.value + 1e-9 ||
+                (std::abs(plan.value - best.value) <= 1e-9 && plan.leftover > best.leftover + kEps))
+                best = std::move(plan);
+            for (std::size_t t = 0; t < count.size(); ++t)
+                wanted[t] = std::max(wanted[t], count[t]);
+        }
+        // A sheet holds at most rem[t] pieces of type t, so at the lowered
+        // prices it is worth at most `most`, and the price taken off a type
+        // adds at most its demand's worth of it.
+        if (bound) {
+            double taken = 0;
+            for (std::size_t t = 0; t < rem.size(); ++t)
+                taken += std::max(0, rem[t]) * (value[t] - price[t]);
+            *bound = std::min(*bound, most + taken);
+        }
+        for (std::size_t t = 0; t < wanted.size(); ++t)
+            if (wanted[t] > rem[t]) {
+                price[t] *= double(std::max(0, rem[t])) / wanted[t];
+                over = true;
+            }
+        if (!over)
+            break;
+    }
+    return best;
+}
+
+// Plans one side of the sheet; `count` gets the pieces of every type the
+// plan wanted, the demand's limit aside (the plan lays no more than it holds).
+SheetPlan SheetFiller::everyHeightFrame(int frameIndex, const Frame& f, const std::vector<int>& rem,
+                                        const std::vector<double>& value, std::vector<int>& count, double& worth)
+{
+    const int across = f.gacross, along = f.galong;
+    const std::size_t C = f.classes.size();
+    const std::size_t stride = std::size_t(across) + 1;
+    // The best column of every class for every height: a bounded knapsack
+    // across of the class's options, never more of a type than the demand.
+    m_columnItems.clear();
+    m_columnFirst.assign(C + 1, 0);
+    for (std::size_t c = 0; c < C; ++c) {
+        m_columnFirst[c] = m_columnItems.size();
+        for (int o : f.classes[c]) {
+            const Option& op = f.options[o];
+            if (rem[op.type] <= 0 || value[op.type] <= 0 || op.gb > across)
+                continue;
+            for (int m = 1, left = std::min(rem[op.type], across / op.gb); left > 0; m *= 2) {
+                const int k = std::min(m, left);
+                m_columnItems.push_back({o, k, k * op.gb, k * value[op.type]});
+                left -= k;
+            }
+        }
+    }
+    m_columnFirst[C] = m_columnItems.size();
+    m_columnBest.assign(C * stride, 0.0);
+    m_columnTake.assign(m_columnItems.size() * stride, 0);
+    for (std::size_t c = 0; c < C; ++c) {
+        double* const best = &m_columnBest[c * stride];
+        for (std::size_t k = m_columnFirst[c]; k < m_columnFirst[c + 1]; ++k) {
+            const StackItem it = m_columnItems[k];
+            std::uint8_t* const take = &m_columnTake[k * stride];
+            for (int h = across; h >= it.height; --h)
+                if (best[h - it.height] + it.value > best[h] + 1e-12) {
+                    best[h] = best[h - it.height] + it.value;
+                    take[h] = 1;
+                }
+        }
+    }
+    // The best strip of every height: an unbounded knapsack along of the
+    // columns, found again only where some column grew. Block by block of
+    // the item's size, so that the inner loop has no dependence.
+    m_stripBest.assign(stride, 0.0);
+    m_along.resize(std::size_t(along) + 1);
+    const auto fillAlong = [&](int h) {
+        std::fill(m_along.begin(), m_along.end(), 0.0);
+        double* const sb = m_along.data();
+        for (std::size_t c = 0; c < C; ++c) {
+            const int w = f.options[f.classes[c][0]].ga;
+            const double v = m_columnBest[c * stride + h];
+            if (v <= 0 || w > along)
+                continue;
+            for (int x0 = w; x0 <= along; x0 += w) {
+                const int len = std::min(w, along - x0 + 1);
+                double* __restrict const dst = sb + x0;
+                const double* __restrict const src = sb + x0 - w;
+                for (int i = 0; i < len; ++i)
+                    dst[i] = std::max(dst[i], src[i] + v);
+            }
+        }
+    };
+    for (int h = 1; h <= across; ++h) {
+        bool grew = false;
+        for (std::size_t c = 0; c < C && !grew; ++c)
+            grew = m_columnBest[c * stride + h] > m_columnBest[c * stride + h - 1] + 1e-12;
+        m_stripBest[h] = m_stripBest[h - 1];
+        if (grew) {
+            fillAlong(h);
+            m_stripBest[h] = std::max(m_stripBest[h], m_along[along]);
+        }
+    }
+    // The best set of strips across the sheet: of every height that gains.
+    std::vector<int> heights;
+    for (int h = 1; h <= across; ++h)
+        if (m_stripBest[h] > m_stripBest[h - 1] + 1e-12)
+            heights.push_back(h);
+    std::vector<double> sheet(stride, 0.0);
+    std::vector<int> choice(stride, -1);
+    for (int x = 1; x <= across; ++x) {
+        sheet[x] = sheet[x - 1];
+        for (int h : heights) {
+            if (h > x)
+                break;
+            if (sheet[x - h] + m_stripBest[h] > sheet[x] + 1e-12) {
+                sheet[x] = sheet[x - h] + m_stripBest[h];
+                choice[x] = h;
+            }
+        }
+    }
+    worth = sheet[across];
+    std::vector<int> chosen;
+    for (int x = across; x > 0;) {
+        if (choice[x] < 0) {
+            --x;
+            continue;
+        }
+        chosen.push_back(choice[x]);
+        x -= choice[x];
+    }
+    // The densest strips first, so that pieces the demand lacks are left off
+    // the poorer ones.
+    std::stable_sort(chosen.begin(), chosen.end(), [&](int x, int y) {
+        return m_stripBest[x] / x > m_stripBest[y] / y + 1e-12;
+    });
+    SheetPlan plan;
+    std::vector<int> left = rem;
+    double pos = 0;
+    std::vector<double> best(std::size_t(along) + 1);
+    std::vector<int> pick(std::size_t(along) + 1);
+    for (int h : chosen) {
+        // The strip's columns again, with the choice kept.
+        std::fill(best.begin(), best.end(), 0.0);
+        std::fill(pick.begin(), pick.end(), -1);
+        for (int x = 1; x <= along; ++x) {
+            best[x] = best[x - 1];
+            for (std::size_t c = 0; c < C; ++c) {
+                const int w = f.options[f.classes[c][0]].ga;
+                const double v = m_columnBest[c * stride + h];
+                if (w <= x && v > 0 && best[x - w] + v > best[x] + 1e-12) {
+                    best[x] = best[x - w] + v;
+                    pick[x] = int(c);
+                }
+            }
+        }
+        double offset = 0, height = 0;
+        for (int x = along; x > 0;) {
+            const int c = pick[x];
+            if (c < 0) {
+                --x;
+                continue;
+            }
+            x -= f.options[f.classes[c][0]].ga;
+            // The column: its stack from the knapsack across.
+            double up = 0, width = 0;
+            int hh = h;
+            for (std::size_t k = m_columnFirst[c + 1]; k-- > m_columnFirst[c];) {
+                if (!m_columnTake[k * stride + hh])
+                    continue;
+                const StackItem& it = m_columnItems[k];
+                const Option& o = f.options[it.option];
+                hh -= it.height;
+                count[o.type] += it.count;
+                for (int n = 0; n < it.count && left[o.type] > 0; ++n) {
+                    const double pa = offset, pb = pos + up;
+                    plan.placed.push_back({o.type, o.turned, frameIndex == 0 ? pa : pb, frameIndex == 0 ? pb : pa});
+                    plan.area += m_parts[o.type].length * m_parts[o.type].width;
+                    --left[o.type];
+                    up += o.b;
+                    width = o.a;
+                }
+            }
+            offset += width;
+            height = std::max(height, up);
+        }
+        pos += height;
+    }
+    plan.leftover = std::max(0.0, f.along - m_kerf) * std::max(0.0, f.across - m_kerf - pos);
+    return plan;
 }
 
 } // namespace sarnelo::cutting::detail

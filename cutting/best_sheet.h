@@ -50,6 +50,24 @@ public:
     void useStackHeights(int row);
     bool stackHeights() const { return m_stackHeights; }
 
+    // The most valuable plan for one sheet of the stock row with strips of
+    // every height: each class of sizes along the strip gets its best column
+    // for every height at once, each height its best strip, and the sheet the
+    // best set of strips. Exact for three-stage sheets while no type is wanted
+    // more often than the demand holds (a column never takes more, but
+    // strips and sheets may repeat it: then such types are priced lower and
+    // the sheet found again, and what the demand lacks is left off).
+    // `bound`, when asked for, gets what no three-stage sheet of the row
+    // can be worth more than under the prices with the demand left (valid
+    // when the grid is exact). Affordable: whether its knapsacks stay within
+    // what one sheet may cost.
+    bool everyHeightAffordable(int row) const;
+    SheetPlan fillEveryHeight(int row, const std::vector<int>& rem, const std::vector<double>& value,
+                              double* bound = nullptr);
+    // Every size is a whole number of grid steps: plans on the grid are all
+    // the three-stage plans there are.
+    bool exactGrid() const { return m_exactGrid; }
+
 private:
     struct Option {
         int type;
@@ -99,6 +117,8 @@ private:
     };
 
     static void indexHeights(Frame& f, bool stacks);
+    SheetPlan everyHeightFrame(int frameIndex, const Frame& f, const std::vector<int>& rem,
+                               const std::vector<double>& value, std::vector<int>& count, double& worth);
     void listHeights(Frame& f) const;
     SheetPlan fillFrame(int frameIndex, Frame& f, std::vector<int> rem, const std::vector<double>& value);
     const Strip& strip(Frame& f, int h, const std::vector<int>& rem, const std::vector<double>& value);
@@ -108,6 +128,7 @@ private:
     const std::vector<BestPart>& m_parts;
     double m_kerf;
     double m_grid = 1;
+    bool m_exactGrid = false;
     std::vector<Frame> m_frames;   // two per stock row
     std::uint64_t m_pricesVersion = 0;
     bool m_stackHeights = false;
@@ -140,6 +161,14 @@ private:
     std::vector<Candidate> m_candidates;
     std::vector<int> m_heights;
     std::vector<int> m_stackOnly;
+    // Scratch of the every-height plan: per class its column items and the
+    // best column of every height.
+    std::vector<StackItem> m_columnItems;
+    std::vector<std::size_t> m_columnFirst;   // per class: its first item; one more at the end
+    std::vector<double> m_columnBest;          // class by class, heights 0..gacross
+    std::vector<std::uint8_t> m_columnTake;    // item by item, heights 0..gacross
+    std::vector<double> m_stripBest;           // per height
+    std::vector<double> m_along;
 };
 
 } // namespace sarnelo::cutting::detail

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using namespace sarnelo;
@@ -288,6 +289,38 @@ TEST(BestEngine, AStopEndsTheSearchWithTheBestLayoutSoFar)
     EXPECT_GE(l.sheets.size(), 6u);
 }
 
+TEST(BestEngine, TheSearchEndsAtTheSheetsProvedNeeded)
+{
+    // Large orders whose pieces fill no sheet to its area: the plans prove
+    // how many sheets every three-stage layout needs (kerf and trim to the
+    // millimetre), and the search ends there long before its budget.
+    struct Case {
+        const char* what;
+        BestPart part;
+        double kerf, trim;
+        int sheets;
+    };
+    const std::vector<Case> cases = {
+        {"one a sheet", {60, 60, 400, false, 1}, 0, 0, 400},
+        {"four a sheet with kerf and trim", {488, 238, 400, false, 1}, 4, 10, 100},
+        {"a millimetre longer: two a sheet", {489, 238, 400, false, 1}, 4, 10, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<BestPart> parts = {c.part};
+        const std::vector<BestStock> stock = {{c.part.length < 100 ? 100.0 : 1000.0, c.part.length < 100 ? 100.0 : 500.0,
+                                               1000, 1}};
+        BestSettings s = quick(c.kerf, c.trim);
+        s.timeLimit = 120;
+        const auto start = std::chrono::steady_clock::now();
+        const BestLayout l = cutChecked(parts, stock, s);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60);
+        EXPECT_EQ(l.unplacedTotal, 0);
+        EXPECT_EQ(int(l.sheets.size()), c.sheets);
+        EXPECT_EQ(l.provenSheets, c.sheets);
+    }
+}
+
 // ------------------------------------------------------ planning by patterns
 
 TEST(SheetPatterns, TheProgrammeCoversTheCountsWithTheFewestSheets)
@@ -408,6 +441,41 @@ TEST(SheetPatterns, StripsAsHighAsAStackFillWhatPieceHighStripsCannot)
     filler.useStackHeights(0);
     const detail::SheetPlan plan = filler.fill(0, counts, value);
     ASSERT_EQ(plan.placed.size(), 10u);
+    BestLayout l;
+    l.sheets = {0};
+    l.unplaced.assign(parts.size(), 0);
+    for (const detail::Placed& q : plan.placed)
+        l.pieces.push_back({q.type, 0, q.x, q.y, q.turned});
+    EXPECT_EQ(checkLayout(parts, stock, s, l), "");
+}
+
+TEST(SheetPatterns, StripsOfEveryHeightFindSheetsOfMixedStacks)
+{
+    // The sheet is filled only by a strip 30 high of the longest piece and a
+    // strip 50 high of a column 60 wide (a piece 30 high on one 20 high)
+    // beside a column 40 wide (35 on 15): 50 is no part's height, so strips
+    // as high as parts miss it, and the plan of every height finds it.
+    const std::vector<BestPart> parts = {{100, 30, 1, false, 1}, {60, 30, 1, false, 2}, {60, 20, 1, false, 3},
+                                         {40, 35, 1, false, 4},  {40, 15, 1, false, 5}};
+    const std::vector<BestStock> stock = {{100, 80, 1, 1}};
+    BestSettings s;
+    s.kerf = 0;
+    s.trim = 0;
+    detail::SheetFiller filler(parts, stock, s.kerf, s.trim);
+    std::vector<int> counts;
+    std::vector<double> value;
+    for (const BestPart& p : parts) {
+        counts.push_back(p.count);
+        value.push_back(p.length * p.width);
+    }
+    filler.newPrices();
+    EXPECT_LT(filler.fill(0, counts, value).placed.size(), 5u);
+    ASSERT_TRUE(filler.everyHeightAffordable(0));
+    ASSERT_TRUE(filler.exactGrid());
+    double most = 0;
+    const detail::SheetPlan plan = filler.fillEveryHeight(0, counts, value, &most);
+    ASSERT_EQ(plan.placed.size(), 5u);
+    EXPECT_NEAR(most, 100 * 80, 1e-6);
     BestLayout l;
     l.sheets = {0};
     l.unplaced.assign(parts.size(), 0);
