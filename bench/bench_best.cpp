@@ -4,11 +4,14 @@
 #include "bench_best.h"
 
 #include "cutting/LayoutChecker.h"
+#include "cutting/best_columns.h"
 #include "cutting/best_engine.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -139,6 +142,43 @@ void printBestTable(const std::vector<Instance>& instances, const std::vector<do
                 "%.0f MB\n",
                 order.name.c_str(), budget, f.sheets, f.unplaced, f.toBest, f.valid ? "valid" : f.fault.c_str(),
                 usage.ru_maxrss / 1024.0);
+}
+
+void printProofTable(const std::vector<Instance>& instances)
+{
+    std::printf("\nThe fewest sheets every three-stage layout needs, proved by the programme over sheets of every "
+                "strip height (orders of one stock size on an exact grid)\n\n");
+    std::printf("| instance | bound | area | proved | seconds |\n|---|---:|---:|---:|---:|\n");
+    for (const Instance& inst : instances) {
+        std::vector<BestPart> parts;
+        std::vector<BestStock> stock;
+        lists(inst, parts, stock);
+        bool oneSize = true;
+        double area = 0;
+        for (const BestStock& st : stock)
+            oneSize = oneSize && st.length == stock[0].length && st.width == stock[0].width;
+        for (const BestPart& p : parts)
+            area += p.count * p.length * p.width;
+        if (!oneSize)
+            continue;
+        const auto start = std::chrono::steady_clock::now();
+        BestSettings s;
+        s.kerf = inst.kerf;
+        s.trim = inst.trim;
+        s.timeLimit = 0;
+        s.maxIterations = 1;
+        s.threads = 1;
+        const BestLayout first = BestCut(parts, stock, s);
+        detail::PatternPlanner planner(parts, stock, s.kerf, s.trim);
+        planner.start(first, 1);
+        const double byArea = std::ceil(area / (stock[0].length * stock[0].width) - 1e-9);
+        const int proved = std::max(int(byArea), planner.proveByProgramme(5000));
+        std::printf("| %s | %s | %.0f | %s | %.1f |\n", inst.name.c_str(),
+                    inst.bound > 0 ? std::to_string(inst.bound).c_str() : "–",
+                    byArea, std::to_string(proved).c_str(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::fflush(stdout);
+    }
 }
 
 } // namespace sarnelo::bench

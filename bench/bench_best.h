@@ -14,4 +14,9 @@ namespace sarnelo::bench {
 void printBestTable(const std::vector<Instance>& instances, const std::vector<double>& budgets,
                     bool withOrder = true);
 
+// For every instance of one stock size: the fewest sheets that every
+// three-stage layout needs, as the programme over sheets of every strip
+// height proves it (solved to its end, which takes minutes on the largest).
+void printProofTable(const std::vector<Instance>& instances);
+
 } // namespace sarnelo::bench

@@ -1,11 +1,12 @@
 // sarnelo-bench: timings of the cutting engines on the benchmark kit.
 //
-//   sarnelo-bench [KIT_DIR] [--best-only] [--budgets S,S...]
+//   sarnelo-bench [KIT_DIR] [--best-only] [--budgets S,S...] [--only NAME,...] [--prove]
 //
 // KIT_DIR holds index.csv and one CSV file per instance; by default
 // ../shared/bench from the current directory, else the kit beside the source
 // tree. Each table is printed by a function of its own. --best-only prints
 // only the table of method 4, with the budgets given (default 1 and 10 s).
+// --prove prints only what the programme proves about the fewest sheets.
 
 #include "cutting/strip_engine.h"
 #include "cutting/strip_oracle.h"
@@ -153,12 +154,15 @@ int main(int argc, char** argv)
 {
     std::string dirArg;
     bool bestOnly = false;
+    bool prove = false;
     std::vector<double> budgets = {1, 10};
     std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--best-only") {
             bestOnly = true;
+        } else if (a == "--prove") {
+            prove = true;
         } else if (a == "--budgets" && i + 1 < argc) {
             budgets.clear();
             std::stringstream list(argv[++i]);
@@ -182,6 +186,10 @@ int main(int argc, char** argv)
         });
     if (instances.empty())
         std::cerr << "no instances read from " << dir.string() << " (index.csv missing?)\n";
+    if (prove) {
+        printProofTable(instances);
+        return 0;
+    }
     if (!bestOnly) {
         std::vector<Instance> withOrder = instances;
         withOrder.push_back(generatedOrder());

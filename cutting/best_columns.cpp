@@ -214,7 +214,7 @@ bool PatternPlanner::step()
         // filler finds none there either, the first programme looks at strips
         // of every height (slower, and where the optimum's last patterns are).
         const bool smooth = m_sheets.empty() && m_center.size() == n;
-        const bool everyHeight = m_sheets.empty() && m_filler.everyHeightAffordable(0);
+        const bool everyHeight = m_sheets.empty() && m_plans == 0 && m_filler.everyHeightAffordable(0);
         for (int pass = smooth ? 0 : 1; pass < (everyHeight ? 3 : 2); ++pass) {
             std::vector<double> y = lp.y;
             if (pass == 0)
@@ -259,8 +259,11 @@ bool PatternPlanner::step()
         if (!near.empty())
             best = near[m_rng % near.size()];
     }
-    if (m_sheets.empty())
-        prove(lp.y);
+    if (m_sheets.empty() && m_filler.exactGrid() && m_filler.everyHeightAffordable(0)) {
+        double most = 0;
+        m_filler.fillEveryHeight(0, m_residual, lp.y, &most);
+        prove(lp.y, most);
+    }
     fix(index[best], std::max(1, int(std::floor(lp.x[best] + 1e-6))));
     m_pricings = 0;
     m_complete = std::all_of(m_residual.begin(), m_residual.end(), [](int r) { return r <= 0; });
@@ -331,7 +334,17 @@ PatternPlanner::Pattern PatternPlanner::bestSheet(const std::vector<double>& y, 
     for (std::size_t t = 0; t < n; ++t)
         value[t] = y[t] + 1e-3 * m_parts[t].length * m_parts[t].width / sheetArea;
     m_filler.newPrices();
-    SheetPlan plan = everyHeight ? m_filler.fillEveryHeight(0, m_residual, value) : m_filler.fill(0, m_residual, value);
+    SheetPlan plan;
+    if (everyHeight) {
+        // At the prices alone, so that the worth it bounds proves what the
+        // counts need.
+        double most = 0;
+        plan = m_filler.fillEveryHeight(0, m_residual, y, &most);
+        if (m_sheets.empty())
+            prove(y, most);
+    } else {
+        plan = m_filler.fill(0, m_residual, value);
+    }
     Pattern p;
     p.count.assign(n, 0);
     worth = 0;
@@ -343,19 +356,41 @@ PatternPlanner::Pattern PatternPlanner::bestSheet(const std::vector<double>& y, 
     return p;
 }
 
-// Whatever the patterns, a sheet is worth at most `most` at prices y, so the
-// counts need sum(d*y)/most sheets (exactly so when the sheets of every
-// height were looked at on an exact grid).
-void PatternPlanner::prove(const std::vector<double>& y)
+// Whatever the patterns, no sheet is worth more than `most` at prices y, so
+// the counts need sum(d*y)/most sheets (proved when `most` comes from the
+// sheets of every height on an exact grid).
+void PatternPlanner::prove(const std::vector<double>& y, double most)
 {
-    if (!m_filler.exactGrid() || !m_filler.everyHeightAffordable(0))
+    if (!m_filler.exactGrid() || !(most > kEps) || !std::isfinite(most))
         return;
-    double most = 0, need = 0;
-    m_filler.fillEveryHeight(0, m_residual, y, &most);
+    double need = 0;
     for (std::size_t t = 0; t < m_residual.size(); ++t)
         need += std::max(0, m_residual[t]) * std::max(0.0, y[t]);
-    if (most > kEps && std::isfinite(most))
-        m_provenSheets = std::max(m_provenSheets, int(std::ceil(need / most - 1e-6)));
+    m_provenSheets = std::max(m_provenSheets, int(std::ceil(need / most - 1e-6)));
+}
+
+int PatternPlanner::proveByProgramme(int mostPatterns)
+{
+    if (m_failed || !m_sheets.empty() || !m_filler.everyHeightAffordable(0))
+        return m_provenSheets;
+    for (int k = 0; k < mostPatterns; ++k) {
+        std::vector<std::vector<double>> a;
+        std::vector<int> index;
+        CoverSolution lp = programme(m_residual, a, index);
+        if (!lp.ok)
+            break;
+        if (a.size() > kPoolMost)
+            prune(a, index, lp);
+        bool added = false;
+        for (int pass = 0; pass < 2 && !added; ++pass) {
+            double worthAtY = 0;
+            Pattern p = bestSheet(lp.y, worthAtY, pass == 1);
+            added = worthAtY > 1 + kGain && addPattern(std::move(p));
+        }
+        if (!added)
+            break;
+    }
+    return m_provenSheets;
 }
 
 void PatternPlanner::fix(int pattern, int copies)

@@ -63,6 +63,10 @@ public:
     // The fewest sheets that any three-stage layout of the counts needs, as
     // the first programmes of the plans proved it (0: nothing proved).
     int provenSheets() const { return m_provenSheets; }
+    // Instead of a plan: the first programme solved as far as the sheets of
+    // every height improve it (at most so many new patterns), for the
+    // sheets it proves needed. Slow on large orders; for measuring.
+    int proveByProgramme(int mostPatterns);
 
 private:
     struct Pattern {
@@ -74,9 +78,9 @@ private:
     // The most valuable sheet for the counts left at prices y, and its worth;
     // by the quick filler or with strips of every height.
     Pattern bestSheet(const std::vector<double>& y, double& worth, bool everyHeight);
-    // At the end of a first programme: what its prices prove about the
-    // sheets every layout needs.
-    void prove(const std::vector<double>& y);
+    // What prices y prove about the sheets every layout of the counts left
+    // needs, when no sheet is worth more than `most` at them.
+    void prove(const std::vector<double>& y, double most);
     // The programme for the counts left over the patterns that help with them
     // (a: their counts as far as useful, index: the patterns).
     CoverSolution programme(const std::vector<int>& residual, std::vector<std::vector<double>>& a,

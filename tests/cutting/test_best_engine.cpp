@@ -417,6 +417,33 @@ TEST(SheetPatterns, APlanFromTheWorstLayoutFindsTheBestPatterns)
     }
 }
 
+TEST(SheetPatterns, TheProgrammeProvesTheSheetsNeededOnlyOnAnExactGrid)
+{
+    struct Case {
+        const char* what;
+        BestPart part;
+        double kerf, trim;
+        BestStock sheet;
+        int proved;
+    };
+    const std::vector<Case> cases = {
+        {"four a sheet", {488, 238, 400, false, 1}, 4, 10, {1000, 500, 1000, 1}, 100},
+        {"two a sheet", {489, 238, 400, false, 1}, 4, 10, {1000, 500, 1000, 1}, 200},
+        // Turned, three fit across the length: 3 x 300 + 2 x 4 <= 980.
+        {"turned", {238, 300, 400, true, 1}, 4, 10, {1000, 500, 1000, 1}, 67},
+        // Sizes the grid must round: the knapsacks no longer see every layout.
+        {"rounded sizes", {488.003, 238, 400, false, 1}, 4, 10, {1000, 500, 1000, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<BestPart> parts = {c.part};
+        const std::vector<BestStock> stock = {c.sheet};
+        detail::PatternPlanner planner(parts, stock, c.kerf, c.trim);
+        planner.start(pieceASheet(parts), 1);
+        EXPECT_EQ(planner.proveByProgramme(1000), c.proved);
+    }
+}
+
 TEST(SheetPatterns, StripsAsHighAsAStackFillWhatPieceHighStripsCannot)
 {
     // One sheet holds all ten pieces only as two strips 60 high, each of a
