@@ -210,18 +210,18 @@ bool PatternPlanner::step()
         // about; priced most of the way towards the prices that proved the
         // most sheets so far, the filler finds the patterns the optimum needs
         // sooner. When that sheet is worth no more than a sheet at the
-        // programme's own prices, one is looked for at those; when the quick
-        // filler finds none there either, the first programme looks at strips
-        // of every height (slower, and where the optimum's last patterns are).
+        // programme's own prices, one is looked for at those. (Pricing by the
+        // sheets of every height brings the programme nearer its optimum, but
+        // on the bench it gained no sheet and, slower, cost a large order one
+        // within 10 s; here it only proves, at the first fixing.)
         const bool smooth = m_sheets.empty() && m_center.size() == n;
-        const bool everyHeight = m_sheets.empty() && m_plans == 0 && m_filler.everyHeightAffordable(0);
-        for (int pass = smooth ? 0 : 1; pass < (everyHeight ? 3 : 2); ++pass) {
+        for (int pass = smooth ? 0 : 1; pass < 2; ++pass) {
             std::vector<double> y = lp.y;
             if (pass == 0)
                 for (std::size_t t = 0; t < n; ++t)
                     y[t] = kSmoothing * m_center[t] + (1 - kSmoothing) * lp.y[t];
             double worthAtY = 0;
-            Pattern p = bestSheet(y, worthAtY, pass == 2);
+            Pattern p = bestSheet(y, worthAtY, false);
             double worth = 0, bound = 0;
             for (std::size_t t = 0; t < n; ++t) {
                 worth += p.count[t] * lp.y[t];
@@ -229,7 +229,7 @@ bool PatternPlanner::step()
             }
             // No sheet is worth more than worthAtY at y (as far as the filler
             // sees), so the counts need bound / worthAtY sheets at least.
-            if (m_sheets.empty() && pass < 2) {
+            if (m_sheets.empty()) {
                 bound /= std::max(1.0, worthAtY);
                 if (m_center.size() != n || bound > m_centerBound + 1e-9) {
                     m_center = y;
@@ -259,6 +259,8 @@ bool PatternPlanner::step()
         if (!near.empty())
             best = near[m_rng % near.size()];
     }
+    // The programme's prices at its end prove what every layout needs: the
+    // search ends when it holds a layout on so many sheets.
     if (m_sheets.empty() && m_filler.exactGrid() && m_filler.everyHeightAffordable(0)) {
         double most = 0;
         m_filler.fillEveryHeight(0, m_residual, lp.y, &most);
