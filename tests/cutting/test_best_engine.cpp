@@ -444,36 +444,50 @@ TEST(SheetPatterns, TheProgrammeProvesTheSheetsNeededOnlyOnAnExactGrid)
     }
 }
 
+// A hand-made sheet for the filler: no kerf, no trim, the parts' areas as
+// their prices.
+struct HandSheet {
+    std::vector<BestPart> parts;
+    std::vector<BestStock> stock;
+    BestSettings s = quick();
+    detail::SheetFiller filler;
+    std::vector<int> counts;
+    std::vector<double> value;
+
+    HandSheet(std::vector<BestPart> p, const BestStock& sheet)
+        : parts(std::move(p)), stock{sheet}, filler(parts, stock, 0, 0)
+    {
+        for (const BestPart& part : parts) {
+            counts.push_back(part.count);
+            value.push_back(part.length * part.width);
+        }
+        filler.newPrices();
+    }
+    // The checker's verdict on the plan as a layout of one sheet.
+    std::string check(const detail::SheetPlan& plan) const
+    {
+        BestLayout l;
+        l.sheets = {0};
+        l.unplaced.assign(parts.size(), 0);
+        for (const detail::Placed& q : plan.placed)
+            l.pieces.push_back({q.type, 0, q.x, q.y, q.turned});
+        return checkLayout(parts, stock, s, l);
+    }
+};
+
 TEST(SheetPatterns, StripsAsHighAsAStackFillWhatPieceHighStripsCannot)
 {
     // One sheet holds all ten pieces only as two strips 60 high, each of a
     // stack of two pieces 30 high beside a stack of three 20 high; no part
     // is 60 high, and the other way round no strip of a part's width is
     // filled.
-    const std::vector<BestPart> parts = {
-        {40, 30, 2, false, 1}, {60, 20, 3, false, 2}, {55, 30, 2, false, 3}, {45, 20, 3, false, 4}};
-    const std::vector<BestStock> stock = {{100, 120, 1, 1}};
-    BestSettings s;
-    s.kerf = 0;
-    s.trim = 0;
-    detail::SheetFiller filler(parts, stock, s.kerf, s.trim);
-    std::vector<int> counts;
-    std::vector<double> value;
-    for (const BestPart& p : parts) {
-        counts.push_back(p.count);
-        value.push_back(p.length * p.width);
-    }
-    filler.newPrices();
-    EXPECT_LT(filler.fill(0, counts, value).placed.size(), 10u);
-    filler.useStackHeights(0);
-    const detail::SheetPlan plan = filler.fill(0, counts, value);
+    HandSheet h({{40, 30, 2, false, 1}, {60, 20, 3, false, 2}, {55, 30, 2, false, 3}, {45, 20, 3, false, 4}},
+                {100, 120, 1, 1});
+    EXPECT_LT(h.filler.fill(0, h.counts, h.value).placed.size(), 10u);
+    h.filler.useStackHeights(0);
+    const detail::SheetPlan plan = h.filler.fill(0, h.counts, h.value);
     ASSERT_EQ(plan.placed.size(), 10u);
-    BestLayout l;
-    l.sheets = {0};
-    l.unplaced.assign(parts.size(), 0);
-    for (const detail::Placed& q : plan.placed)
-        l.pieces.push_back({q.type, 0, q.x, q.y, q.turned});
-    EXPECT_EQ(checkLayout(parts, stock, s, l), "");
+    EXPECT_EQ(h.check(plan), "");
 }
 
 TEST(SheetPatterns, StripsOfEveryHeightFindSheetsOfMixedStacks)
@@ -482,33 +496,31 @@ TEST(SheetPatterns, StripsOfEveryHeightFindSheetsOfMixedStacks)
     // strip 50 high of a column 60 wide (a piece 30 high on one 20 high)
     // beside a column 40 wide (35 on 15): 50 is no part's height, so strips
     // as high as parts miss it, and the plan of every height finds it.
-    const std::vector<BestPart> parts = {{100, 30, 1, false, 1}, {60, 30, 1, false, 2}, {60, 20, 1, false, 3},
-                                         {40, 35, 1, false, 4},  {40, 15, 1, false, 5}};
-    const std::vector<BestStock> stock = {{100, 80, 1, 1}};
-    BestSettings s;
-    s.kerf = 0;
-    s.trim = 0;
-    detail::SheetFiller filler(parts, stock, s.kerf, s.trim);
-    std::vector<int> counts;
-    std::vector<double> value;
-    for (const BestPart& p : parts) {
-        counts.push_back(p.count);
-        value.push_back(p.length * p.width);
-    }
-    filler.newPrices();
-    EXPECT_LT(filler.fill(0, counts, value).placed.size(), 5u);
-    ASSERT_TRUE(filler.everyHeightAffordable(0));
-    ASSERT_TRUE(filler.exactGrid());
+    HandSheet h({{100, 30, 1, false, 1}, {60, 30, 1, false, 2}, {60, 20, 1, false, 3}, {40, 35, 1, false, 4},
+                 {40, 15, 1, false, 5}},
+                {100, 80, 1, 1});
+    EXPECT_LT(h.filler.fill(0, h.counts, h.value).placed.size(), 5u);
+    ASSERT_TRUE(h.filler.everyHeightAffordable(0));
+    ASSERT_TRUE(h.filler.exactGrid());
     double most = 0;
-    const detail::SheetPlan plan = filler.fillEveryHeight(0, counts, value, &most);
+    const detail::SheetPlan plan = h.filler.fillEveryHeight(0, h.counts, h.value, &most);
     ASSERT_EQ(plan.placed.size(), 5u);
     EXPECT_NEAR(most, 100 * 80, 1e-6);
-    BestLayout l;
-    l.sheets = {0};
-    l.unplaced.assign(parts.size(), 0);
-    for (const detail::Placed& q : plan.placed)
-        l.pieces.push_back({q.type, 0, q.x, q.y, q.turned});
-    EXPECT_EQ(checkLayout(parts, stock, s, l), "");
+    EXPECT_EQ(h.check(plan), "");
+}
+
+TEST(SheetPatterns, EveryHeightLaysNoMoreThanTheDemandAndBoundsTheSheetAboveIt)
+{
+    // Four fit, one is left: the strips would repeat the one-piece column,
+    // so the plan lays one and what it bounds a sheet's worth by stays above
+    // that piece's worth and comes down from four pieces'.
+    HandSheet h({{50, 50, 1, false, 1}}, {100, 100, 1, 1});
+    double most = 0;
+    const detail::SheetPlan plan = h.filler.fillEveryHeight(0, h.counts, h.value, &most);
+    ASSERT_EQ(plan.placed.size(), 1u);
+    EXPECT_EQ(h.check(plan), "");
+    EXPECT_GE(most, 50 * 50);
+    EXPECT_LT(most, 2 * 50 * 50);
 }
 
 // ------------------------------------------------------------- the whole run
