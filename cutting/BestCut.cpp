@@ -67,6 +67,11 @@ void RunBestMethod(Section& section, RecordSet& parts, RecordSet& stock, const B
                           .arg(layout.sheets.size())
                           .arg(fmt::number(layout.secondsToBest, QStringLiteral("0.00")))
                           .arg(layout.iterations));
+        // The search ended at a count no three-stage layout can go below:
+        // the operator need not run it again with a longer budget.
+        if (layout.unplacedTotal == 0 && layout.provenSheets > 0 &&
+            layout.sheets.size() <= std::size_t(layout.provenSheets))
+            reporter->log(QStringLiteral("Меньшего числа листов раскрой в три стадии не даст."));
     }
 
     std::vector<PlacedResult> results;

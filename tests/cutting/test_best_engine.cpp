@@ -578,6 +578,34 @@ TEST_F(BestRun, StoresTurnedPiecesBlocksAndUnplacedParts)
     EXPECT_TRUE(db().scalar("select count(*) from RVR where NBVR = ?", {r.nbvr}).toInt() == 1);
 }
 
+class Lines : public RunReporter {
+public:
+    QStringList lines;
+    void log(const QString& line) override { lines << line; }
+};
+
+TEST_F(BestRun, ARunAtTheFewestSheetsPossibleEndsAndSaysSo)
+{
+    insertStock(db(), {{"G1", 2800}, {"G2", 2070}, {"CNT", 400}, {"VID", 1}, {"TMAT", "ЛДСП"}, {"MAT", "Белый"},
+                       {"G3", 16}});
+    // One a sheet, far more than the area needs: only the proof ends the
+    // search before its budget.
+    part(1500, 1100, 320, 0);
+    Lines lines;
+    CuttingOptions o;
+    o.name = QStringLiteral("Доказано");
+    o.method = 4;
+    o.timeLimit = 120;
+    const auto start = std::chrono::steady_clock::now();
+    CuttingRun r(db(), &lines);
+    const CuttingResult res = r.run(o);
+    ASSERT_NE(res.nbvr, 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60);
+    EXPECT_EQ(db().scalar("select ISPLST from RVRT where NBVR = ?", {res.nbvr}).toInt(), 320);
+    EXPECT_TRUE(lines.lines.contains(QStringLiteral("Меньшего числа листов раскрой в три стадии не даст.")))
+        << lines.lines.join('\n').toStdString();
+}
+
 class PressStop : public RunReporter {
 public:
     bool pressed = false;
