@@ -67,7 +67,7 @@ struct BestLayout {
     double stockArea = 0;           // area of the stock used
     double leftover = 0;            // the largest free rectangle left on the last sheet
     double secondsToBest = 0;       // when this layout was found
-    int provenSheets = 0;           // no layout needs fewer sheets (as far as proved; 0: not known)
+    int provenSheets = 0;           // no three-stage layout has fewer sheets (as far as proved; 0: not known)
     long long iterations = 0;       // constructions tried in all
     bool empty() const { return sheets.empty() && pieces.empty() && unplaced.empty(); }
 };
