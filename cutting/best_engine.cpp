@@ -349,6 +349,11 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     // them; orders of very many part rows make the programme slow to solve.
     const bool planByPatterns = oneSize && pieces > 300 && parts.size() <= 200;
     constexpr int kPlanStepsPerRound = 20;
+    // Orders of one stock size too small or too varied for the plans are
+    // still proved on, by a programme of a few patterns (a fraction of a
+    // second on a few hundred pieces).
+    const bool proveAlone = oneSize && !planByPatterns && parts.size() <= 200;
+    constexpr int kProofPatterns = 30;
     // A budget long enough for the later plans to look for denser sheets:
     // on the large orders they then gain a sheet in a minute, while in a
     // short budget their slower pricing costs the plans that gain.
@@ -410,6 +415,17 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
         const std::atomic<bool> never{false};
         std::unique_ptr<detail::PatternPlanner> planner;
         for (long long it = 0; !finished.load(); ++it) {
+            // An order of one stock size that is not planned: in its second
+            // round the last search first solves a small programme over the
+            // first layout's sheets and the sheets of every strip height, for
+            // what it proves; on orders whose pieces fill no sheet to its
+            // area this ends the search at once when the first layouts are
+            // already the fewest sheets there are.
+            if (proveAlone && it == 1 && w == threads - 1 && haveBest.load()) {
+                detail::PatternPlanner prover(parts, stock, settings.kerf, settings.trim);
+                prover.start(best, settings.seed);
+                proven[w] = prover.proveByProgramme(kProofPatterns);
+            }
             // On a large order of one stock size the last search plans by
             // patterns once a first layout gives it patterns to start from;
             // each round takes a few steps of the plan. A layout with pieces

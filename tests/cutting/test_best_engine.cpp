@@ -291,9 +291,10 @@ TEST(BestEngine, AStopEndsTheSearchWithTheBestLayoutSoFar)
 
 TEST(BestEngine, TheSearchEndsAtTheSheetsProvedNeeded)
 {
-    // Large orders whose pieces fill no sheet to its area: the plans prove
-    // how many sheets every three-stage layout needs (kerf and trim to the
-    // millimetre), and the search ends there long before its budget.
+    // Orders whose pieces fill no sheet to its area: the plans (or on a
+    // small order a small programme) prove how many sheets every
+    // three-stage layout needs (kerf and trim to the millimetre), and the
+    // search ends there long before its budget.
     struct Case {
         const char* what;
         BestPart part;
@@ -302,6 +303,8 @@ TEST(BestEngine, TheSearchEndsAtTheSheetsProvedNeeded)
     };
     const std::vector<Case> cases = {
         {"one a sheet", {60, 60, 400, false, 1}, 0, 0, 400},
+        // Too few pieces for the plans: a small programme proves it.
+        {"one a sheet, a small order", {60, 60, 40, false, 1}, 0, 0, 40},
         {"four a sheet with kerf and trim", {488, 238, 400, false, 1}, 4, 10, 100},
         {"a millimetre longer: two a sheet", {489, 238, 400, false, 1}, 4, 10, 200},
     };
