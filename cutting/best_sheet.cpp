@@ -66,6 +66,32 @@ double chooseGrid(const std::vector<BestPart>& parts, const std::vector<BestStoc
     return grid;
 }
 
+// An unbounded knapsack of strips across `room` cells, the strips by
+// ascending height: best[c] the most value in c cells, choice[c] the strip
+// laid last there (-1: the cell is left empty). Improvements within `eps`
+// are not taken.
+template <class Height, class Value>
+void stripsAcross(std::size_t strips, Height height, Value value, int room, double eps, double* best, int* choice)
+{
+    best[0] = 0;
+    choice[0] = -1;
+    for (int c = 1; c <= room; ++c) {
+        double b = best[c - 1];
+        int ch = -1;
+        for (std::size_t j = 0; j < strips; ++j) {
+            const int h = height(j);
+            if (h > c)
+                break;
+            if (best[c - h] + value(j) > b + eps) {
+                b = best[c - h] + value(j);
+                ch = int(j);
+            }
+        }
+        best[c] = b;
+        choice[c] = ch;
+    }
+}
+
 } // namespace
 
 SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock, double kerf,
@@ -263,23 +289,9 @@ SheetPlan SheetFiller::fillFrame(int frameIndex, Frame& f, std::vector<int> rem,
             f.lastCandidates = cand;
             f.sheetBest.assign(std::size_t(room) + 1, 0.0);
             f.sheetChoice.assign(std::size_t(room) + 1, -1);
-            double* const best = f.sheetBest.data();
-            int* const choice = f.sheetChoice.data();
-            for (int c = 1; c <= room; ++c) {
-                double b = best[c - 1];
-                int ch = -1;
-                for (std::size_t j = 0; j < cand.size(); ++j) {
-                    const Candidate& k = cand[j];
-                    if (k.gridHeight > c)
-                        break;
-                    if (best[c - k.gridHeight] + k.value > b + 1e-9) {
-                        b = best[c - k.gridHeight] + k.value;
-                        ch = int(j);
-                    }
-                }
-                best[c] = b;
-                choice[c] = ch;
-            }
+            stripsAcross(
+                cand.size(), [&](std::size_t j) { return cand[j].gridHeight; },
+                [&](std::size_t j) { return cand[j].value; }, room, 1e-9, f.sheetBest.data(), f.sheetChoice.data());
         }
         const std::vector<int>& choice = f.sheetChoice;
         chosen.clear();
@@ -374,6 +386,43 @@ const SheetFiller::Strip& SheetFiller::strip(Frame& f, int h, const std::vector<
     return s;
 }
 
+// The items of a column of one size class: every option that fits the
+// height and is worth something, as many pieces as `counts` holds, split
+// into items of 1, 2, 4, ... pieces.
+void SheetFiller::columnItems(const Frame& f, const std::vector<int>& cls, const std::vector<int>& counts,
+                              const std::vector<double>& value, int height, std::vector<StackItem>& items)
+{
+    for (int o : cls) {
+        const Option& op = f.options[o];
+        if (counts[op.type] <= 0 || op.gb > height || value[op.type] <= 0)
+            continue;
+        for (int m = 1, left = std::min(counts[op.type], height / op.gb); left > 0; m *= 2) {
+            const int k = std::min(m, left);
+            items.push_back({o, k, k * op.gb, k * value[op.type]});
+            left -= k;
+        }
+    }
+}
+
+// The knapsack across of a column's items: best[c] the most value in c cells
+// (0..height), take[k * (height + 1) + c] whether item k is taken there.
+void SheetFiller::fillColumn(const StackItem* items, std::size_t n, int height, double eps, double* best,
+                             std::uint8_t* take)
+{
+    const std::size_t stride = std::size_t(height) + 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        const StackItem it = items[k];
+        std::uint8_t* const row = take + k * stride;
+        for (int c = height; c >= it.height; --c) {
+            const double with = best[c - it.height] + it.value;
+            if (with > best[c] + eps) {
+                best[c] = with;
+                row[c] = 1;
+            }
+        }
+    }
+}
+
 // A knapsack along the strip whose items are columns. For every size along
 // the strip the best column (a knapsack across the strip of the options of
 // that size, as many pieces of each as the demand holds) is found, taken as
@@ -402,34 +451,13 @@ void SheetFiller::solveStrip(const Frame& f, int height, const std::vector<int>&
         for (int p = 0; p < kPatternsPerSize && columns < most; ++p) {
             // The best column of what is left: a bounded knapsack across.
             m_stackItems.clear();
-            for (int o : cls) {
-                const Option& op = f.options[o];
-                const int r = m_left[op.type];
-                if (r <= 0 || op.gb > height || value[op.type] <= 0)
-                    continue;
-                for (int m = 1, left = std::min(r, height / op.gb); left > 0; m *= 2) {
-                    const int k = std::min(m, left);
-                    m_stackItems.push_back({o, k, k * op.gb, k * value[op.type]});
-                    left -= k;
-                }
-            }
+            columnItems(f, cls, m_left, value, height, m_stackItems);
             if (m_stackItems.empty())
                 break;
             const std::size_t stride = std::size_t(height) + 1;
             m_stackBest.assign(stride, 0.0);
             m_stackTake.assign(m_stackItems.size() * stride, 0);
-            double* const best = m_stackBest.data();
-            for (std::size_t k = 0; k < m_stackItems.size(); ++k) {
-                const StackItem it = m_stackItems[k];
-                std::uint8_t* const take = &m_stackTake[k * stride];
-                for (int c = height; c >= it.height; --c) {
-                    const double with = best[c - it.height] + it.value;
-                    if (with > best[c] + 1e-9) {
-                        best[c] = with;
-                        take[c] = 1;
-                    }
-                }
-            }
+            fillColumn(m_stackItems.data(), m_stackItems.size(), height, 1e-9, m_stackBest.data(), m_stackTake.data());
             Pattern pattern;
             int c = height;
             for (int k = int(m_stackItems.size()) - 1; k >= 0; --k) {
@@ -584,32 +612,14 @@ SheetPlan SheetFiller::everyHeightFrame(int frameIndex, const Frame& f, const st
     m_columnFirst.assign(C + 1, 0);
     for (std::size_t c = 0; c < C; ++c) {
         m_columnFirst[c] = m_columnItems.size();
-        for (int o : f.classes[c]) {
-            const Option& op = f.options[o];
-            if (rem[op.type] <= 0 || value[op.type] <= 0 || op.gb > across)
-                continue;
-            for (int m = 1, left = std::min(rem[op.type], across / op.gb); left > 0; m *= 2) {
-                const int k = std::min(m, left);
-                m_columnItems.push_back({o, k, k * op.gb, k * value[op.type]});
-                left -= k;
-            }
-        }
+        columnItems(f, f.classes[c], rem, value, across, m_columnItems);
     }
     m_columnFirst[C] = m_columnItems.size();
     m_columnBest.assign(C * stride, 0.0);
     m_columnTake.assign(m_columnItems.size() * stride, 0);
-    for (std::size_t c = 0; c < C; ++c) {
-        double* const best = &m_columnBest[c * stride];
-        for (std::size_t k = m_columnFirst[c]; k < m_columnFirst[c + 1]; ++k) {
-            const StackItem it = m_columnItems[k];
-            std::uint8_t* const take = &m_columnTake[k * stride];
-            for (int h = across; h >= it.height; --h)
-                if (best[h - it.height] + it.value > best[h] + 1e-12) {
-                    best[h] = best[h - it.height] + it.value;
-                    take[h] = 1;
-                }
-        }
-    }
+    for (std::size_t c = 0; c < C; ++c)
+        fillColumn(m_columnItems.data() + m_columnFirst[c], m_columnFirst[c + 1] - m_columnFirst[c], across, 1e-12,
+                   &m_columnBest[c * stride], &m_columnTake[m_columnFirst[c] * stride]);
     // The best strip of every height: an unbounded knapsack along of the
     // columns, found again only where some column grew. Block by block of
     // the item's size, so that the inner loop has no dependence.
@@ -649,17 +659,9 @@ SheetPlan SheetFiller::everyHeightFrame(int frameIndex, const Frame& f, const st
             heights.push_back(h);
     std::vector<double> sheet(stride, 0.0);
     std::vector<int> choice(stride, -1);
-    for (int x = 1; x <= across; ++x) {
-        sheet[x] = sheet[x - 1];
-        for (int h : heights) {
-            if (h > x)
-                break;
-            if (sheet[x - h] + m_stripBest[h] > sheet[x] + 1e-12) {
-                sheet[x] = sheet[x - h] + m_stripBest[h];
-                choice[x] = h;
-            }
-        }
-    }
+    stripsAcross(
+        heights.size(), [&](std::size_t j) { return heights[j]; }, [&](std::size_t j) { return m_stripBest[heights[j]]; },
+        across, 1e-12, sheet.data(), choice.data());
     worth = sheet[across];
     std::vector<int> chosen;
     for (int x = across; x > 0;) {
@@ -667,8 +669,8 @@ SheetPlan SheetFiller::everyHeightFrame(int frameIndex, const Frame& f, const st
             --x;
             continue;
         }
-        chosen.push_back(choice[x]);
-        x -= choice[x];
+        chosen.push_back(heights[choice[x]]);
+        x -= heights[choice[x]];
     }
     // The densest strips first, so that pieces the demand lacks are left off
     // the poorer ones.

@@ -155,6 +155,10 @@ private:
         int height;
         double value;
     };
+    static void columnItems(const Frame& f, const std::vector<int>& cls, const std::vector<int>& counts,
+                            const std::vector<double>& value, int height, std::vector<StackItem>& items);
+    static void fillColumn(const StackItem* items, std::size_t n, int height, double eps, double* best,
+                           std::uint8_t* take);
     std::vector<StackItem> m_stackItems;
     std::vector<double> m_stackBest;
     std::vector<std::uint8_t> m_stackTake;
