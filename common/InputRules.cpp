@@ -61,8 +61,12 @@ QString databaseFailureMessage(const QString& layerMessage, const QString& what)
 {
     const QString m = layerMessage.toLower();
     QString reason;
-    if (m.contains(QLatin1String("locked")) || m.contains(QLatin1String("busy")))
+    if (m.contains(QLatin1String("locked")) || m.contains(QLatin1String("busy")) ||
+        m.contains(QLatin1String("lock timeout")))
         reason = QStringLiteral("база данных занята другой программой, повторите позже");
+    else if (m.contains(QLatin1String("connection")) || m.contains(QLatin1String("could not connect")) ||
+             m.contains(QLatin1String("server closed")))
+        reason = QStringLiteral("нет связи с сервером базы данных");
     else if (m.contains(QLatin1String("readonly")) || m.contains(QLatin1String("read-only")))
         reason = QStringLiteral("база данных открыта только для чтения");
     else if (m.contains(QLatin1String("full")))
@@ -73,6 +77,14 @@ QString databaseFailureMessage(const QString& layerMessage, const QString& what)
     else
         reason = QStringLiteral("база данных отказала в записи");
     return QStringLiteral("Ошибка базы данных: %1; %2").arg(reason, what);
+}
+
+QString databaseErrorText(const QString& message, const QString& what)
+{
+    for (const char* layer : {"Ошибка запроса:", "Не удалось начать транзакцию:", "Не удалось завершить транзакцию:"})
+        if (message.startsWith(QString::fromUtf8(layer)))
+            return databaseFailureMessage(message, what);
+    return message;
 }
 
 } // namespace sarnelo

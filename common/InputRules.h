@@ -48,4 +48,9 @@ int firstControlCharacter(const QString& text);
 // записаны").
 QString databaseFailureMessage(const QString& layerMessage, const QString& what);
 
+// What the user is shown of a database error: a statement or transaction the
+// database refused as databaseFailureMessage tells it, the program's own
+// messages (a missing row, a value that is not a number) as they are.
+QString databaseErrorText(const QString& message, const QString& what = QStringLiteral("команда не выполнена"));
+
 } // namespace sarnelo

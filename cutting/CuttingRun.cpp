@@ -21,16 +21,6 @@ namespace sarnelo {
 
 namespace {
 
-// A refusal of the database itself (read-only, full, locked by another
-// program) is told in the program's words, not SQLite's.
-QString kindFailure(const QString& message)
-{
-    for (const char* layer : {"Ошибка запроса:", "Не удалось начать транзакцию:", "Не удалось завершить транзакцию:"})
-        if (message.startsWith(QString::fromUtf8(layer)))
-            return databaseFailureMessage(message, QStringLiteral("вид материала не рассчитан"));
-    return message;
-}
-
 const char* kStopQuestion = "ВНИМАНИЕ!!! Процедура раскроя не завершена. Данный вариант расчитан  не поностью. "
                             "Прервать операцию раскроя?";
 
@@ -235,7 +225,7 @@ CuttingResult CuttingRun::run(const CuttingOptions& o)
             try {
                 outcome = processKind(kinds, nbvr, o, label, result);
             } catch (const DbError& e) {
-                failure = kindFailure(e.message());
+                failure = databaseErrorText(e.message(), QStringLiteral("вид материала не рассчитан"));
             } catch (const dbf::DbfError& e) {
                 failure = e.message();
             } catch (const std::bad_alloc&) {

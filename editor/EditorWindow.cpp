@@ -5,6 +5,7 @@
 #include "SheetChooser.h"
 #include "common/DialogService.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -772,8 +773,12 @@ void EditorWindow::closeEvent(QCloseEvent* e)
             m_progress->setVisible(false);
         } catch (const DbError& err) {
             m_progress->setVisible(false);
+            // A refusal of the database is told in the program's words; the
+            // editor's own messages keep the line that nothing was saved.
+            const QString text =
+                databaseErrorText(err.message(), QStringLiteral("изменения не сохранены, вариант остался прежним"));
             DialogService::current().error(
-                QStringLiteral("Изменения не сохранены, вариант остался прежним.\n") + err.message());
+                text != err.message() ? text : QStringLiteral("Изменения не сохранены, вариант остался прежним.\n") + text);
             e->ignore();
             return;
         }

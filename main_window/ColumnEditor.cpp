@@ -1,6 +1,7 @@
 #include "ColumnEditor.h"
 
 #include "common/DialogService.h"
+#include "common/InputRules.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -61,7 +62,7 @@ bool ColumnEditorModel::store(int row, const QString& field, const QVariant& val
         return true;
     } catch (const DbError& e) {
         m_rows.cancel();
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message(), QStringLiteral("изменение не записано")));
         QMetaObject::invokeMethod(this, &ColumnEditorModel::reload, Qt::QueuedConnection);
         return false;
     }
@@ -329,7 +330,7 @@ void ColumnEditor::acceptRoute()
     try {
         saveRoute(m_model->database(), m_routeNbCol, prev, next);
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message(), QStringLiteral("изменение не записано")));
     }
     m_model->reload();
     if (m_routeRow >= 0 && m_routeRow < m_model->rowCount())

@@ -5,6 +5,7 @@
 
 #include "common/Database.h"
 #include "common/DialogService.h"
+#include "common/InputRules.h"
 #include "common/dbf/DbfError.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ void guarded(F&& f)
     try {
         f();
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message()));
     } catch (const dbf::DbfError& e) {
         DialogService::current().error(e.message());
     }

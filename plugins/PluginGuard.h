@@ -7,6 +7,7 @@
 #include "common/Database.h"
 #include "common/DialogService.h"
 #include "common/Files.h"
+#include "common/InputRules.h"
 #include "common/gui/MessageBoxDialogService.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ int guarded(int onFailure, Body body) noexcept
         try {
             return body();
         } catch (const DbError& e) {
-            DialogService::current().error(e.message());
+            DialogService::current().error(databaseErrorText(e.message()));
         } catch (const std::exception& e) {
             DialogService::current().error(QString::fromLocal8Bit(e.what()));
         }

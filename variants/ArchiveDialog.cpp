@@ -1,6 +1,7 @@
 #include "ArchiveDialog.h"
 
 #include "common/DialogService.h"
+#include "common/InputRules.h"
 #include "cutting/Archive.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,7 @@ void ArchiveDialog::moveToArchive()
         m_moved = ArchiveVariant(m_db, m_name, this);
     } catch (const DbError& e) {
         // The move is one transaction: nothing of it stays.
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message(), QStringLiteral("вариант не перенесен в архив")));
     }
     m_running = false;
     m_archive->setEnabled(true);

@@ -4,6 +4,7 @@
 
 #include "VariantBrowser.h"
 #include "common/DialogService.h"
+#include "common/InputRules.h"
 #include "common/dbf/DbfError.h"
 #include "cutting/RunReporter.h"
 
@@ -77,7 +78,7 @@ void VariantBrowser::guarded(F&& f)
     try {
         f();
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message()));
     } catch (const dbf::DbfError& e) {
         DialogService::current().error(e.message());
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "CuttingRunDialog.h"
 
 #include "common/DialogService.h"
+#include "common/InputRules.h"
 #include "database/Connection.h"
 #include "database/Directories.h"
 #include "database/Parameters.h"
@@ -219,7 +220,7 @@ void CuttingRunDialog::loadRememberedChoices()
         index(m_sheetOrder, cnf.i("RRCBLists"));
         m_direction->setEnabled(m_remnants->isChecked());
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message()));
     }
 }
 
@@ -302,8 +303,9 @@ void CuttingRunDialog::startRun()
         CuttingRun run(m_db, this);
         m_result = run.run(o);
     } catch (const DbError& e) {
-        log(e.message());
-        DialogService::current().error(e.message());
+        const QString text = databaseErrorText(e.message(), QStringLiteral("раскрой не выполнен"));
+        log(text);
+        DialogService::current().error(text);
     }
     if (m_host.freezeLists)
         m_host.freezeLists(false);
@@ -372,7 +374,7 @@ void CuttingRunDialog::saveChoices()
         cnf.post();
         DialogService::current().message(QStringLiteral("Параметры настройки метода раскроя сохранены."));
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message()));
     }
 }
 
@@ -398,7 +400,7 @@ void CuttingRunDialog::takeExternalNumber()
         m_external->setText(QStringLiteral(">>>"));
         m_timer1.start();
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message()));
     }
 }
 

@@ -145,7 +145,7 @@ bool runGuarded(const std::function<void()>& command)
         command();
         return true;
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message()));
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "KindsDirectory.h"
 #include "common/DialogService.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 #include "common/UsageFlags.h"
 #include "database/Parameters.h"
 
@@ -351,7 +352,7 @@ bool PartCard::store(bool withChecks)
         });
         return false;
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message(), QStringLiteral("деталь не записана")));
         return false;
     }
     m_record = key;

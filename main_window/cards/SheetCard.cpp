@@ -5,6 +5,7 @@
 #include "SheetLogic.h"
 #include "common/DialogService.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 #include "common/UsageFlags.h"
 
 #include <QComboBox>
@@ -262,7 +263,7 @@ void SheetCard::save()
         });
         return;
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message(), QStringLiteral("лист не записан")));
         return;
     }
     m_record = key;

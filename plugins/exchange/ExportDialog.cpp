@@ -3,6 +3,7 @@
 #include "VariantExport.h"
 #include "common/DialogService.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 #include "database/Connection.h"
 
 #include <QButtonGroup>
@@ -126,7 +127,7 @@ ExportDialog::ExportDialog(const Database& db, ExportArguments args, QWidget* pa
         try {
             runExport();
         } catch (const DbError& e) {
-            DialogService::current().error(e.message());
+            DialogService::current().error(databaseErrorText(e.message(), QStringLiteral("файл не выгружен")));
         } catch (const dbf::DbfError& e) {
             DialogService::current().error(e.message());
         }

@@ -5,6 +5,7 @@
 #include "InvertorImport.h"
 #include "common/DialogService.h"
 #include "common/Files.h"
+#include "common/InputRules.h"
 #include "common/dbf/DbfTable.h"
 
 #include <QDesktopServices>
@@ -131,7 +132,7 @@ void ImportDialog::guarded(const std::function<void()>& command)
     try {
         command();
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message(), QStringLiteral("данные файла не записаны")));
     } catch (const dbf::DbfError& e) {
         DialogService::current().error(e.message());
     }

@@ -1,6 +1,7 @@
 #include "ReportDialogs.h"
 
 #include "common/DialogService.h"
+#include "common/InputRules.h"
 #include "plugins/pages/PageOutput.h"
 
 #include <QPushButton>
@@ -79,7 +80,7 @@ void ReportDialog::run(const std::function<std::optional<Report>()>& build)
     } catch (const ReportMessage& e) {
         DialogService::current().message(e.message());
     } catch (const DbError& e) {
-        DialogService::current().error(e.message());
+        DialogService::current().error(databaseErrorText(e.message(), QStringLiteral("отчет не построен")));
     } catch (const std::exception& e) {
         DialogService::current().error(QString::fromLocal8Bit(e.what()));
     }

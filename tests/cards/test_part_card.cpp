@@ -217,6 +217,30 @@ private slots:
         QCOMPARE(row.str("PRIM"), QStringLiteral("цех"));
     }
 
+    // Another program holds the database's write lock longer than the card
+    // waits: the refusal is told in the program's words (not the statement),
+    // nothing is written, and the card saves once the lock is gone.
+    void aSaveTheDatabaseRefusesIsToldInTheProgramsWords()
+    {
+        Card c;
+        const int key = c.data.addPart({{"CUSTNUM", "К-1"}, {"NP", 3}, {"GD1", 700}, {"GD2", 200}, {"TMAT", "ЛДСП"},
+                                        {"MAT", "Белый"}, {"G3", 16}, {"CNT", 1}});
+        c.show(key);
+        c.data.db().setBusyTimeout(50);
+        Database other = connectDatabase(c.data.dir(), QStringLiteral("another-program"));
+        other.begin();
+        other.exec("insert into RVR (VNAME, OV) values ('чужой', 0)");
+        c.type("edGD1", QStringLiteral("650"));
+        QVERIFY(!c.card->saveAndClose());
+        QCOMPARE(c.dialogs.shown.value(0),
+                 QStringLiteral("Ошибка базы данных: база данных занята другой программой, повторите позже; "
+                                "деталь не записана"));
+        other.rollback();
+        QCOMPARE(c.data.db().select("select GD1 from RDET where NBDET = ?", {key}).d("GD1"), 700.0);
+        QVERIFY(c.card->saveAndClose());
+        QCOMPARE(c.data.db().select("select GD1 from RDET where NBDET = ?", {key}).d("GD1"), 650.0);
+    }
+
     void keyboardFollowsTheColumnTable()
     {
         Card c;

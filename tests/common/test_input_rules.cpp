@@ -56,10 +56,40 @@ TEST(InputRules, DatabaseFailuresAreToldWithoutTheStatement)
         {"database or disk is full", "на диске нет места"},
         {"file is not a database", "файл базы данных не читается или поврежден"},
         {"constraint failed", "база данных отказала в записи"},
+        {"ERROR:  canceling statement due to lock timeout", "база данных занята другой программой, повторите позже"},
+        {"server closed the connection unexpectedly", "нет связи с сервером базы данных"},
+        {"no connection to the server", "нет связи с сервером базы данных"},
     };
     for (const auto& c : cases) {
         const QString m = databaseFailureMessage(QStringLiteral("Ошибка запроса: ") + QString::fromUtf8(c.driver) + sql,
                                                  QStringLiteral("данные файла не записаны"));
         EXPECT_EQ(m, QStringLiteral("Ошибка базы данных: %1; данные файла не записаны").arg(QString::fromUtf8(c.reason)));
     }
+}
+
+// Every window shows a database error through one rule: a refusal of the
+// database itself loses its statement, the program's own words stay.
+TEST(InputRules, DatabaseErrorsShownToTheUser)
+{
+    const struct {
+        const char* message;
+        const char* shown;
+    } cases[] = {
+        {"Ошибка запроса: database is locked [update RDET set CNT = ? where NBDET = ?]",
+         "Ошибка базы данных: база данных занята другой программой, повторите позже; деталь не записана"},
+        {"Не удалось начать транзакцию: database is locked",
+         "Ошибка базы данных: база данных занята другой программой, повторите позже; деталь не записана"},
+        {"Не удалось завершить транзакцию: disk I/O error",
+         "Ошибка базы данных: файл базы данных не читается или поврежден; деталь не записана"},
+        {"Значение \"abc\" не является числом (поле CNT)", "Значение \"abc\" не является числом (поле CNT)"},
+        {"Нет текущей записи", "Нет текущей записи"},
+        // Only the start marks the layer's refusal.
+        {"Деталь: Ошибка запроса: X", "Деталь: Ошибка запроса: X"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(databaseErrorText(QString::fromUtf8(c.message), QStringLiteral("деталь не записана")),
+                  QString::fromUtf8(c.shown))
+            << c.message;
+    EXPECT_EQ(databaseErrorText(QStringLiteral("Ошибка запроса: constraint failed [insert into RGRP]")),
+              QStringLiteral("Ошибка базы данных: база данных отказала в записи; команда не выполнена"));
 }
