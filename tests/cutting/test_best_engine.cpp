@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <random>
 
 using namespace sarnelo;
 using namespace sarnelo::cutting;
@@ -226,6 +227,58 @@ TEST(BestEngine, TheSmallestStockTakesWhatIsLeftWhenItCan)
     ASSERT_EQ(l.unplacedTotal, 0);
     EXPECT_EQ(l.sheets, (std::vector<int>{0, 1}));
     EXPECT_DOUBLE_EQ(l.stockArea, 1000 * 500 + 320 * 220);
+}
+
+TEST(BestEngine, RandomOrdersOnScarceMixedStockStayValid)
+{
+    // Orders drawn at random over what a workshop meets at once: several
+    // stock rows of few sheets (some run out), parts too large for any sheet,
+    // rows with no count, turnable and grained parts, sizes on a coarse or a
+    // fine step, kerf and trim. Every layout passes the checker, every piece
+    // is placed or counted unplaced, and no piece is left over while an
+    // unused sheet could hold it alone.
+    std::mt19937_64 random(20261213);
+    const auto real = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    const auto whole = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    for (int order = 0; order < 40; ++order) {
+        SCOPED_TRACE(order);
+        const double step = std::vector<double>{1, 0.5, 0.01, 5}[std::size_t(whole(0, 3))];
+        const auto onStep = [&](double v) { return std::max(step, std::round(v / step) * step); };
+        const double length = onStep(real(300, 3000)), width = onStep(real(200, 2100));
+        std::vector<BestStock> stock;
+        for (int i = 0, rows = whole(1, 4); i < rows; ++i)
+            stock.push_back({i == 0 ? length : onStep(real(100, length * 1.2)),
+                             i == 0 ? width : onStep(real(100, width * 1.2)), whole(0, 6) + (whole(0, 3) == 0 ? 50 : 0),
+                             i + 1});
+        std::vector<BestPart> parts;
+        int total = 0;
+        for (int i = 0, rows = whole(1, 25); i < rows; ++i) {
+            const double oversize = whole(0, 9) == 0 ? 1.3 : 0.7;
+            parts.push_back({onStep(real(5, length * oversize)), onStep(real(5, width * oversize)),
+                             whole(0, 9) == 0 ? 0 : whole(1, whole(0, 4) == 0 ? 60 : 6), whole(0, 1) == 1, i + 1});
+            total += parts.back().count;
+        }
+        BestSettings s = quick(std::vector<double>{0, 3.2, 4}[std::size_t(whole(0, 2))],
+                               std::vector<double>{0, 5, 10, 30}[std::size_t(whole(0, 3))]);
+        s.timeLimit = 0;
+        s.maxIterations = whole(1, 4);
+        s.seed = std::uint64_t(order);
+        const BestLayout l = cutChecked(parts, stock, s);
+        EXPECT_EQ(int(l.pieces.size()) + l.unplacedTotal, total);
+        std::vector<int> used(stock.size(), 0);
+        for (int sheet : l.sheets)
+            ++used[std::size_t(sheet)];
+        for (std::size_t t = 0; t < parts.size() && t < l.unplaced.size(); ++t) {
+            if (l.unplaced[t] == 0)
+                continue;
+            for (std::size_t j = 0; j < stock.size(); ++j) {
+                const double a = stock[j].length - 2 * s.trim, b = stock[j].width - 2 * s.trim;
+                const bool fits = (parts[t].length <= a && parts[t].width <= b) ||
+                                  (parts[t].mayTurn && parts[t].width <= a && parts[t].length <= b);
+                EXPECT_FALSE(fits && used[j] < stock[j].count) << "part row " << t << " left over, stock row " << j;
+            }
+        }
+    }
 }
 
 TEST(BestEngine, SameSeedSameLayout)
