@@ -130,6 +130,23 @@ void CuttingRunDialog::buildWindow()
     coefficientLayout->addStretch();
     grid->addWidget(m_coefficientPanel, row++, 0, 1, 3);
 
+    // The best-yield method searches each kind this long (the settings'
+    // BestTime, which the parameters dialog edits too).
+    m_timePanel = new QWidget(m_choices);
+    auto* timeLayout = new QHBoxLayout(m_timePanel);
+    timeLayout->setContentsMargins(0, 0, 0, 0);
+    m_searchTime = new QDoubleSpinBox(m_timePanel);
+    m_searchTime->setRange(0.1, 3600);
+    m_searchTime->setDecimals(1);
+    m_searchTime->setValue(3);
+    auto* timeLabel = new QLabel(QStringLiteral("Время поиска на вид материала:"), m_timePanel);
+    timeLabel->setBuddy(m_searchTime);
+    timeLayout->addWidget(timeLabel);
+    timeLayout->addWidget(m_searchTime);
+    timeLayout->addWidget(new QLabel(QStringLiteral("с"), m_timePanel));
+    timeLayout->addStretch();
+    grid->addWidget(m_timePanel, row++, 0, 1, 3);
+
     m_remnants = new QCheckBox(QStringLiteral("Расчет остатков"), m_choices);
     m_direction = new QComboBox(m_choices);
     m_direction->addItems({QStringLiteral("Поперечный рез"), QStringLiteral("Продольный рез")});
@@ -200,6 +217,7 @@ void CuttingRunDialog::updateMethodPanel()
     const int method = m_method->currentIndex();
     m_thresholdPanel->setVisible(method < 2);
     m_coefficientPanel->setVisible(method == 2);
+    m_timePanel->setVisible(method == 3);
 }
 
 void CuttingRunDialog::showEvent(QShowEvent* event)
@@ -218,6 +236,8 @@ void CuttingRunDialog::loadRememberedChoices()
         m_remnants->setChecked(cnf.b("RRCBRasOst"));
         index(m_direction, cnf.i("RRCMBRez"));
         index(m_sheetOrder, cnf.i("RRCBLists"));
+        if (cnf.d("BestTime") > 0)
+            m_searchTime->setValue(cnf.d("BestTime"));
         m_direction->setEnabled(m_remnants->isChecked());
     } catch (const DbError& e) {
         DialogService::current().error(databaseErrorText(e.message()));
@@ -253,9 +273,10 @@ CuttingOptions CuttingRunDialog::options() const
     o.thickness = f.thickness;
     o.order = f.order;
     o.visibleParts = m_host.visiblePartCount ? m_host.visiblePartCount() : -1;
-    // The fourth entry is method 4 (3 is the linear method, chosen by the kind);
-    // it searches as long as the settings say.
+    // The fourth entry is method 4 (3 is the linear method, chosen by the kind).
     o.method = m_method->currentIndex() == 3 ? 4 : m_method->currentIndex();
+    if (o.method == 4)
+        o.timeLimit = m_searchTime->value();
     o.materialStatus = m_status->currentIndex();
     o.sheetOrder = m_sheetOrder->currentIndex();
     o.threshold = m_threshold->value();
@@ -369,6 +390,7 @@ void CuttingRunDialog::saveChoices()
         cnf.set("RRCBRasOst", m_remnants->isChecked());
         cnf.set("RRCMBRez", m_direction->currentIndex());
         cnf.set("RRCBLists", m_sheetOrder->currentIndex());
+        cnf.set("BestTime", m_searchTime->value());
         if (const VariantBrowser* b = m_browser ? m_browser : m_ownBrowser)
             cnf.set("VRCMB2", b->mapSwitchOn() ? 1 : 0);
         cnf.post();

@@ -19,6 +19,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -105,6 +106,8 @@ public:
     QSpinBox* coefficient() const { return m_coefficient; }
     QWidget* thresholdPanel() const { return m_thresholdPanel; }
     QWidget* coefficientPanel() const { return m_coefficientPanel; }
+    QWidget* searchTimePanel() const { return m_timePanel; }
+    QDoubleSpinBox* searchTime() const { return m_searchTime; }
     QComboBox* sheetOrder() const { return m_sheetOrder; }
     QPlainTextEdit* log() const { return m_log; }
     QLabel* statusLine() const { return m_statusLine; }
@@ -168,6 +171,8 @@ private:
     QSpinBox* m_threshold = nullptr;        // seMinCover
     QWidget* m_coefficientPanel = nullptr;
     QSpinBox* m_coefficient = nullptr;      // SpinEdit1
+    QWidget* m_timePanel = nullptr;
+    QDoubleSpinBox* m_searchTime = nullptr; // seconds per kind of the best-yield method
     QComboBox* m_sheetOrder = nullptr;      // cbLists
     QPlainTextEdit* m_log = nullptr;        // Memo1
     QLabel* m_statusLine = nullptr;         // LCONTROL

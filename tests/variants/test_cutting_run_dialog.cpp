@@ -96,14 +96,21 @@ private slots:
             f.dialog.method()->setCurrentIndex(method);
             QCOMPARE(f.dialog.thresholdPanel()->isHidden(), method == 2);
             QCOMPARE(f.dialog.coefficientPanel()->isHidden(), method != 2);
+            QVERIFY(f.dialog.searchTimePanel()->isHidden());
             QCOMPARE(f.dialog.options().method, method);
+            QCOMPARE(f.dialog.options().timeLimit, 0.0);
         }
-        // The fourth entry is the best-yield method 4, which needs neither.
+        // The fourth entry is the best-yield method 4, which needs neither but
+        // its search time, the settings' 3 s unless changed.
         QCOMPARE(f.dialog.method()->itemText(3), QStringLiteral("Наилучший раскрой"));
         f.dialog.method()->setCurrentIndex(3);
         QVERIFY(f.dialog.thresholdPanel()->isHidden());
         QVERIFY(f.dialog.coefficientPanel()->isHidden());
+        QVERIFY(!f.dialog.searchTimePanel()->isHidden());
         QCOMPARE(f.dialog.options().method, 4);
+        QCOMPARE(f.dialog.options().timeLimit, 3.0);
+        f.dialog.searchTime()->setValue(0);
+        QCOMPARE(f.dialog.options().timeLimit, 0.1);
         // Checking "Экспресс сарнело" resets the main window's kind filters.
         f.dialog.express()->setChecked(false);
         f.dialog.express()->setChecked(true);
@@ -255,6 +262,7 @@ private slots:
         f.dialog.remnants()->setChecked(true);
         f.dialog.remnantDirection()->setCurrentIndex(1);
         f.dialog.sheetOrder()->setCurrentIndex(2);
+        f.dialog.searchTime()->setValue(12.5);
         f.dialog.saveChoices();
         QCOMPARE(f.d.shown().last(), QStringLiteral("Параметры настройки метода раскроя сохранены."));
         RecordSet cnf = f.w.db().select(QStringLiteral("select * from RCNF"));
@@ -264,6 +272,7 @@ private slots:
         QCOMPARE(cnf.i("RRCMBRez"), 1);
         QCOMPARE(cnf.i("RRCBLists"), 2);
         QCOMPARE(cnf.i("VRCMB2"), 0);
+        QCOMPARE(cnf.d("BestTime"), 12.5);
 
         CuttingRunDialog fresh(f.w.db(), f.w.dirs());
         fresh.loadRememberedChoices();
@@ -277,6 +286,8 @@ private slots:
         QVERIFY(fresh.thresholdPanel()->isHidden());
         fresh.setMaterialStatus(1);
         QCOMPARE(fresh.options().materialStatus, 1);
+        fresh.method()->setCurrentIndex(3);
+        QCOMPARE(fresh.options().timeLimit, 12.5);
     }
 
     void openedByTheMainWindow()
