@@ -107,45 +107,38 @@ void CuttingRunDialog::buildWindow()
     m_linear->setEnabled(false);
     labelled(QStringLiteral("Метод раскроя длинномеров"), m_linear);
 
-    m_thresholdPanel = new QWidget(m_choices);
-    auto* thresholdLayout = new QHBoxLayout(m_thresholdPanel);
-    thresholdLayout->setContentsMargins(0, 0, 0, 0);
-    m_threshold = new QSpinBox(m_thresholdPanel);
+    // A panel of the method's own value, shown only for the methods that use
+    // it: a caption, the field and its unit.
+    const auto methodPanel = [&](const QString& caption, QWidget* field, const QString& unit) {
+        auto* panel = new QWidget(m_choices);
+        auto* layout = new QHBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(caption, panel);
+        label->setBuddy(field);
+        layout->addWidget(label);
+        field->setParent(panel);
+        layout->addWidget(field);
+        if (!unit.isEmpty())
+            layout->addWidget(new QLabel(unit, panel));
+        layout->addStretch();
+        grid->addWidget(panel, row++, 0, 1, 3);
+        return panel;
+    };
+    m_threshold = new QSpinBox;
     m_threshold->setRange(10, 99);
     m_threshold->setValue(95);
-    thresholdLayout->addWidget(new QLabel(QStringLiteral("Мин. порог заполнения:"), m_thresholdPanel));
-    thresholdLayout->addWidget(m_threshold);
-    thresholdLayout->addWidget(new QLabel(QStringLiteral("%"), m_thresholdPanel));
-    thresholdLayout->addStretch();
-    grid->addWidget(m_thresholdPanel, row++, 0, 1, 3);
-
-    m_coefficientPanel = new QWidget(m_choices);
-    auto* coefficientLayout = new QHBoxLayout(m_coefficientPanel);
-    coefficientLayout->setContentsMargins(0, 0, 0, 0);
-    m_coefficient = new QSpinBox(m_coefficientPanel);
+    m_thresholdPanel = methodPanel(QStringLiteral("Мин. порог заполнения:"), m_threshold, QStringLiteral("%"));
+    m_coefficient = new QSpinBox;
     m_coefficient->setRange(1, 1000);
     m_coefficient->setValue(10);
-    coefficientLayout->addWidget(new QLabel(QStringLiteral("Коэффициент  оптимизации"), m_coefficientPanel));
-    coefficientLayout->addWidget(m_coefficient);
-    coefficientLayout->addStretch();
-    grid->addWidget(m_coefficientPanel, row++, 0, 1, 3);
-
+    m_coefficientPanel = methodPanel(QStringLiteral("Коэффициент  оптимизации"), m_coefficient, QString());
     // The best-yield method searches each kind this long (the settings'
     // BestTime, which the parameters dialog edits too).
-    m_timePanel = new QWidget(m_choices);
-    auto* timeLayout = new QHBoxLayout(m_timePanel);
-    timeLayout->setContentsMargins(0, 0, 0, 0);
-    m_searchTime = new QDoubleSpinBox(m_timePanel);
+    m_searchTime = new QDoubleSpinBox;
     m_searchTime->setRange(0.1, 3600);
     m_searchTime->setDecimals(1);
     m_searchTime->setValue(3);
-    auto* timeLabel = new QLabel(QStringLiteral("Время поиска на вид материала:"), m_timePanel);
-    timeLabel->setBuddy(m_searchTime);
-    timeLayout->addWidget(timeLabel);
-    timeLayout->addWidget(m_searchTime);
-    timeLayout->addWidget(new QLabel(QStringLiteral("с"), m_timePanel));
-    timeLayout->addStretch();
-    grid->addWidget(m_timePanel, row++, 0, 1, 3);
+    m_timePanel = methodPanel(QStringLiteral("Время поиска на вид материала:"), m_searchTime, QStringLiteral("с"));
 
     m_remnants = new QCheckBox(QStringLiteral("Расчет остатков"), m_choices);
     m_direction = new QComboBox(m_choices);
