@@ -57,6 +57,7 @@ TEST(InputRules, DatabaseFailuresAreToldWithoutTheStatement)
         {"file is not a database", "файл базы данных не читается или поврежден"},
         {"constraint failed", "база данных отказала в записи"},
         {"ERROR:  canceling statement due to lock timeout", "база данных занята другой программой, повторите позже"},
+        {"ERROR:  deadlock detected", "база данных занята другой программой, повторите позже"},
         {"server closed the connection unexpectedly", "нет связи с сервером базы данных"},
         {"no connection to the server", "нет связи с сервером базы данных"},
     };
