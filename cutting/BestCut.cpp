@@ -68,10 +68,16 @@ void RunBestMethod(Section& section, RecordSet& parts, RecordSet& stock, const B
                           .arg(fmt::number(layout.secondsToBest, QStringLiteral("0.00")))
                           .arg(layout.iterations));
         // The search ended at a count no three-stage layout can go below:
-        // the operator need not run it again with a longer budget.
-        if (layout.unplacedTotal == 0 && layout.provenSheets > 0 &&
-            layout.sheets.size() <= std::size_t(layout.provenSheets))
-            reporter->log(QStringLiteral("Меньшего числа листов раскрой в три стадии не даст."));
+        // the operator need not run it again with a longer budget. Short of
+        // it, the fewest sheets proved needed say how much a longer search
+        // could still save at most.
+        if (layout.unplacedTotal == 0 && layout.provenSheets > 0) {
+            if (layout.sheets.size() <= std::size_t(layout.provenSheets))
+                reporter->log(QStringLiteral("Меньшего числа листов раскрой в три стадии не даст."));
+            else
+                reporter->log(QStringLiteral("Нижняя граница для раскроя в три стадии: листов %1")
+                                  .arg(layout.provenSheets));
+        }
     }
 
     std::vector<PlacedResult> results;

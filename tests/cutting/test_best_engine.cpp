@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -660,6 +661,7 @@ TEST_F(BestRun, ARunAtTheFewestSheetsPossibleEndsAndSaysSo)
     EXPECT_EQ(db().scalar("select ISPLST from RVRT where NBVR = ?", {res.nbvr}).toInt(), 320);
     EXPECT_TRUE(lines.lines.contains(QStringLiteral("Меньшего числа листов раскрой в три стадии не даст.")))
         << lines.lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.lines.join('\n').contains(QStringLiteral("Нижняя граница")));
 }
 
 class PressStop : public RunReporter {
@@ -698,6 +700,20 @@ TEST_F(BestRun, AStopDuringTheSearchStoresTheBestLayoutSoFar)
     EXPECT_EQ(db().scalar("select sum(CNT) from RVDET where NBVR = ? and NBDET <> 0", {res.nbvr}).toInt(), 80);
     EXPECT_GE(db().scalar("select ISPLST from RVRT where NBVR = ?", {res.nbvr}).toInt(), 8);
     EXPECT_TRUE(stop.lines.join('\n').contains("Наилучший раскрой: листов"));
+    // Stopped short of a proof, the log says how few sheets could be enough
+    // at best: at least the area's 6, fewer than the layout's.
+    const int sheets = db().scalar("select ISPLST from RVRT where NBVR = ?", {res.nbvr}).toInt();
+    const QString bound = QStringLiteral("Нижняя граница для раскроя в три стадии: листов ");
+    const auto line = std::find_if(stop.lines.begin(), stop.lines.end(),
+                                   [&](const QString& l) { return l.startsWith(bound); });
+    if (line != stop.lines.end()) {
+        EXPECT_GE(line->mid(bound.size()).toInt(), 6);
+        EXPECT_LT(line->mid(bound.size()).toInt(), sheets);
+    } else {
+        // The layout found before the stop was already proved the fewest.
+        EXPECT_TRUE(stop.lines.contains(QStringLiteral("Меньшего числа листов раскрой в три стадии не даст.")))
+            << stop.lines.join('\n').toStdString();
+    }
 }
 
 } // namespace
