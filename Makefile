@@ -2,7 +2,14 @@
 BUILD ?= build
 JOBS  ?= 2
 
-.PHONY: all deps configure build test run package clean fuzz-build fuzz
+.PHONY: all deps configure build test run package clean fuzz-build fuzz \
+        windows-deps windows windows-test windows-package
+
+# The Windows build, cross-compiled here with MinGW-w64 and run under Wine (see
+# "Building on Windows" in the README). windows-deps prepares the machine once
+# (Qt 6.4.2 and the libraries from Debian's sources, an hour or more the first
+# time); it is never part of `make test`.
+WIN_BUILD ?= build-windows
 
 # The fuzz build of the file readers (clang, libFuzzer, ASan, UBSan): `make
 # fuzz` runs every target FUZZ_SECONDS; `make test` runs each for
@@ -42,5 +49,17 @@ run: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
+windows-deps:
+	@scripts/windows/prepare.sh
+
+windows: windows-deps
+	@JOBS=$(JOBS) scripts/windows/build.sh $(WIN_BUILD)
+
+windows-package: windows
+	@scripts/windows/package.sh $(WIN_BUILD)
+
+windows-test: windows-package
+	@JOBS=$(JOBS) scripts/windows/test.sh $(WIN_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -7,7 +7,12 @@
 #include "cutting/best_columns.h"
 #include "cutting/best_engine.h"
 
-#include <sys/resource.h>
+#if defined(_WIN32)
+#  include <windows.h>
+#  include <psapi.h>
+#else
+#  include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +24,21 @@
 namespace sarnelo::bench {
 
 namespace {
+
+// The largest resident size of this process so far, in megabytes.
+double peakMemoryMegabytes()
+{
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+#endif
+}
 
 using namespace sarnelo::cutting;
 
@@ -136,12 +156,10 @@ void printBestTable(const std::vector<Instance>& instances, const std::vector<do
     const Instance order = generatedOrder();
     const double budget = budgets.empty() ? 10 : budgets.back();
     const Figures f = runBest(order, budget);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("\n%s with %g s: %d sheets, %d unplaced, best after %.2f s, %s; peak memory of the bench so far "
                 "%.0f MB\n",
                 order.name.c_str(), budget, f.sheets, f.unplaced, f.toBest, f.valid ? "valid" : f.fault.c_str(),
-                usage.ru_maxrss / 1024.0);
+                peakMemoryMegabytes());
 }
 
 void printProofTable(const std::vector<Instance>& instances)

@@ -103,6 +103,10 @@ function(sarnelo_add_engine_library target)
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${SARNELO_PROGRAM_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${SARNELO_PROGRAM_DIR})
+  # cut.dll on Windows, with MinGW too (whose default name is libcut.dll).
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  endif()
   # The sanitizers' runtime is linked into the executables only: a library of
   # the fuzz build keeps its references to it open.
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SARNELO_FUZZ)
@@ -112,10 +116,19 @@ function(sarnelo_add_engine_library target)
 endfunction()
 
 # sarnelo_run_at_build(TARGET COMMENT PROGRAM ARGS...): runs a program of the
-# project after TARGET is built. On Windows Qt's libraries are put on the path
-# first, since the build folder holds none of them.
+# project after TARGET is built. A cross build runs it through the emulator
+# (Wine, whose script finds Qt's libraries itself); a native Windows build puts
+# Qt's libraries on the path first, since the build folder holds none of them.
 function(sarnelo_run_at_build target comment program)
-  if(WIN32)
+  if(CMAKE_CROSSCOMPILING)
+    if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+      message(STATUS "No emulator for this cross build: '${comment}' is left to the package step")
+      return()
+    endif()
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}> ${ARGN}
+      COMMENT "${comment}")
+  elseif(WIN32)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E env "PATH=$<TARGET_FILE_DIR:Qt6::Core>;$ENV{PATH}"
               $<TARGET_FILE:${program}> ${ARGN}

@@ -10,7 +10,10 @@
 // boxes; nullptr restores the default, which writes "caption: text" to stderr.
 
 #if defined(_WIN32)
-#  if defined(CUT_BUILDING_LIBRARY)
+#  if defined(CUT_STATIC)
+// The engine's objects linked statically (the engine's own tests).
+#    define CUT_EXPORT
+#  elif defined(CUT_BUILDING_LIBRARY)
 #    define CUT_EXPORT __declspec(dllexport)
 #  else
 #    define CUT_EXPORT __declspec(dllimport)

@@ -12,6 +12,28 @@
 namespace cut {
 namespace {
 
+#ifdef _WIN32
+// Windows keeps the environment in UTF-16; its narrow copy is in the ANSI code
+// page, which is UTF-8 only where the process's manifest asks for it (and the
+// Windows version honours that). The wide value is read and made UTF-8 here,
+// so that a user named Иван finds C:\Users\Иван\AppData\Roaming whatever the
+// code page of the host program.
+const wchar_t* WideEnvironment(const std::string& name)
+{
+    return ::_wgetenv(PathFromUtf8(name).c_str());
+}
+
+std::string Environment(const std::string& name)
+{
+    const wchar_t* value = WideEnvironment(name);
+    return value ? Utf8FromPath(std::filesystem::path(value)) : std::string();
+}
+
+bool HasEnvironment(const std::string& name)
+{
+    return !name.empty() && WideEnvironment(name) != nullptr;
+}
+#else
 std::string Environment(const std::string& name)
 {
     const char* value = std::getenv(name.c_str());
@@ -22,6 +44,7 @@ bool HasEnvironment(const std::string& name)
 {
     return !name.empty() && std::getenv(name.c_str()) != nullptr;
 }
+#endif
 
 std::string_view Trimmed(std::string_view s)
 {

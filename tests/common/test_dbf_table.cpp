@@ -391,7 +391,15 @@ TEST_F(DbfTableTest, FileAndFieldNamesIgnoreCase)
     EXPECT_EQ(t.fieldIndex("G2"), -1);
     EXPECT_EQ(t.value(0, "g1"), 600.0);
 
-    // The exact name wins over a name equal without regard to case.
+    // Names that differ only in case are two files only where the file system
+    // tells them apart (not on Windows): there the exact name wins, and
+    // creating replaces the file of the other case.
+    if (QFile::exists(path(QStringLiteral("DETAILS.DBF")))) {
+        DbfTable::create(path(QStringLiteral("RAS.DBF")), {FieldDef::numeric("OLD", 1)});
+        DbfTable::create(path(QStringLiteral("ras.DBF")), {FieldDef::numeric("NEW", 1)});
+        EXPECT_TRUE(DbfTable::open(path(QStringLiteral("RAS.DBF"))).hasField("NEW"));
+        return;
+    }
     DbfTable::create(path(QStringLiteral("t.dbf")), {FieldDef::numeric("LOWER", 1)});
     DbfTable::create(path(QStringLiteral("U.DBF")), {FieldDef::numeric("UPPER", 1)});
     ASSERT_TRUE(QFile::copy(path(QStringLiteral("U.DBF")), path(QStringLiteral("T.DBF"))));

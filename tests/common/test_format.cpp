@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace sarnelo;
 
 TEST(Format, Pictures)
@@ -84,7 +86,13 @@ TEST(Registry, DefaultPathFollowsTheEnvironmentOfThisPlatform)
     qputenv(configVariable.constData(), config);
     qputenv("SARNELO_REGISTRY", "");
     EXPECT_EQ(RegistryFile::defaultPath(), underConfig);
+    // As the user's environment holds it: in UTF-16 on Windows, whose narrow
+    // putenv would take the bytes in the ANSI code page.
+#ifdef Q_OS_WIN
+    _wputenv_s(L"SARNELO_REGISTRY", reinterpret_cast<const wchar_t*>(QStringLiteral("/р/реестр.ini").utf16()));
+#else
     qputenv("SARNELO_REGISTRY", QStringLiteral("/р/реестр.ini").toUtf8());
+#endif
     EXPECT_EQ(RegistryFile::defaultPath(), QStringLiteral("/р/реестр.ini"));
 
     if (hadRegistry)

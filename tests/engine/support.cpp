@@ -66,8 +66,10 @@ namespace {
 void SetEnvironment(const std::string& name, const std::optional<std::string>& value)
 {
 #ifdef _WIN32
-    // An empty value removes the variable on Windows.
-    _putenv_s(name.c_str(), value ? value->c_str() : "");
+    // Through the wide environment, which the engine reads: the values are
+    // UTF-8, and the narrow one would take them in the ANSI code page. An
+    // empty value removes the variable on Windows.
+    _wputenv_s(cut::PathFromUtf8(name).c_str(), value ? cut::PathFromUtf8(*value).c_str() : L"");
 #else
     if (value)
         setenv(name.c_str(), value->c_str(), 1);

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Makes BUILD/Sarnelo-3.0-win64.zip from the Windows build: the programs, the
+# engine library and the plug-ins, the empty exchange tables, Qt's libraries
+# and the plug-ins Qt loads at run time (the Windows and offscreen platforms,
+# the SQLite and PostgreSQL drivers, printing, image formats, styles), Qt's
+# Russian translation, and every DLL these import that Windows does not have
+# (the MinGW runtime, libpq, libmdb), found by reading their import tables.
+set -euo pipefail
+HERE="$(cd "$(dirname "$0")" && pwd)"
+. "$HERE/env.sh"
+BUILD="$(cd "${1:-build-windows}" && pwd)"
+NAME=Sarnelo-3.0-win64
+STAGE="$BUILD/package/$NAME"
+BIN="$BUILD/bin"
+rm -rf "$BUILD/package" "$BUILD/$NAME.zip"
+mkdir -p "$STAGE"
+
+for f in sarnelo.exe sarnelo-cli.exe Vizorka.exe cut.dll Listovka.dll Otchetnik.dll Perenos.dll Izdelin.dll; do
+  cp "$BIN/$f" "$STAGE/"
+done
+cp -r "$BIN/DB_SYS" "$STAGE/"
+
+plugin() { # FOLDER FILE...
+  local folder="$1"; shift
+  mkdir -p "$STAGE/$folder"
+  for f in "$@"; do
+    [ -f "$SARNELO_WIN_PREFIX/plugins/$folder/$f" ] && cp "$SARNELO_WIN_PREFIX/plugins/$folder/$f" "$STAGE/$folder/"
+  done
+}
+plugin platforms qwindows.dll qoffscreen.dll qminimal.dll
+plugin sqldrivers qsqlite.dll qsqlpsql.dll
+plugin printsupport $(cd "$SARNELO_WIN_PREFIX/plugins/printsupport" && ls *.dll)
+plugin imageformats $(cd "$SARNELO_WIN_PREFIX/plugins/imageformats" && ls *.dll)
+plugin styles $(cd "$SARNELO_WIN_PREFIX/plugins/styles" && ls *.dll)
+mkdir -p "$STAGE/translations"
+cp /usr/share/qt6/translations/qtbase_ru.qm "$STAGE/translations/"
+
+# Where the DLLs that Windows lacks come from.
+SEARCH=("$SARNELO_WIN_PREFIX/bin"
+        "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
+        "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")
+added=1
+while [ $added -gt 0 ]; do
+  added=0
+  while read -r dll; do
+    [ -e "$STAGE/$dll" ] && continue
+    found=""
+    for dir in "${SEARCH[@]}"; do
+      hit="$(find "$dir" -maxdepth 1 -iname "$dll" -print -quit)"
+      if [ -n "$hit" ]; then found="$hit"; break; fi
+    done
+    if [ -z "$found" ]; then
+      echo "Не найдена библиотека $dll" >&2
+      exit 1
+    fi
+    cp "$found" "$STAGE/$dll"
+    added=$((added + 1))
+  done < <("$HERE/check-imports.sh" --missing "$STAGE")
+done
+
+find "$STAGE" -iname '*.exe' -o -iname '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+(cd "$BUILD/package" && zip -qr "$BUILD/$NAME.zip" "$NAME")
+"$HERE/check-imports.sh" "$BUILD/$NAME.zip"
+echo "$BUILD/$NAME.zip"
