@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "PrintCommands.h"
 #include "database/Directories.h"
+#include "common/OffscreenFonts.h"
 #include "common/Translation.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     const bool pages = !args.isEmpty() && sarnelo::cli::needsPages(args[0]);
     if (pages) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        sarnelo::useSystemFontsOffscreen();
         qInstallMessageHandler(quietRuntimeDir);
     }
     std::unique_ptr<QCoreApplication> application = pages ? std::make_unique<QGuiApplication>(argc, argv)

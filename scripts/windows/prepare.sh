@@ -166,16 +166,18 @@ step_qpsql() {
   [ -f "$SARNELO_WIN_PREFIX/plugins/sqldrivers/qsqlpsql.dll" ]
 }
 
-# libmdb of mdbtools, without GLib and without iconv (Windows has none): the
+# libmdb of mdbtools, without GLib and without iconv (Windows has none). The
 # patch converts Access 2000's two-byte texts to UTF-8 itself instead of
-# through the C library's locale, which knows no Cyrillic there.
+# through the C library's locale, which knows no Cyrillic there, and fits
+# mdbtools' configure to today's MinGW-w64 (its locale type is _locale_t, and
+# its headers declare spawnv, which configure renamed).
 step_mdbtools() {
   local s="$BLD/mdbtools-src"
   rm -rf "$s" && cp -a "$SRC/mdbtools" "$s"
-  (cd "$s" && patch -p1 -s <"$HERE/patches/mdbtools-utf8-without-iconv.patch" && autoreconf -i -f >/dev/null 2>&1)
+  (cd "$s" && patch -p1 -s <"$HERE/patches/mdbtools-mingw.patch" && autoreconf -i -f >/dev/null 2>&1)
   (cd "$s" && ./configure --host=x86_64-w64-mingw32 --prefix="$SARNELO_WIN_PREFIX" \
      CC=x86_64-w64-mingw32-gcc-posix --disable-glib --disable-iconv --disable-man \
-     --without-unixodbc --without-iodbc --enable-shared --disable-static >/dev/null)
+     --enable-shared --disable-static >/dev/null)
   make -s -C "$s/src/libmdb" -j"$JOBS" >/dev/null
   make -s -C "$s/src/libmdb" install >/dev/null
   make -s -C "$s/include" install >/dev/null

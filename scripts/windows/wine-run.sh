@@ -24,6 +24,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     flock 9
     [ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
+    # A Windows machine has fonts in its fonts folder; a new Wine prefix has
+    # none there (Wine draws with the Linux fonts), so the DejaVu fonts stand
+    # in for them, for the programs that read that folder.
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    for f in /usr/share/fonts/truetype/dejavu/*.ttf; do
+      ln -sf "$f" "$WINEPREFIX/drive_c/windows/Fonts/"
+    done
   ) 9>"$WINEPREFIX.lock"
 fi
 exec wine "$@"

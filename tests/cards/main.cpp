@@ -1,6 +1,8 @@
 // The tests of the cards and directories, one Qt Test class per window
 // family, run one after another offscreen.
 
+#include "common/OffscreenFonts.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QtTest>
@@ -18,6 +20,7 @@ std::unique_ptr<QObject> makeOrdersCellsTests();
 
 int main(int argc, char** argv)
 {
+    sarnelo::useSystemFontsOffscreen();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());

@@ -2,6 +2,8 @@
 // the dialogs are shown, so a widgets application is needed; it runs
 // offscreen.
 
+#include "common/OffscreenFonts.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    sarnelo::useSystemFontsOffscreen();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

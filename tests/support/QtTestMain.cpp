@@ -3,6 +3,8 @@
 
 #include "QtTestMain.h"
 
+#include "common/OffscreenFonts.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QtTest>
@@ -25,6 +27,7 @@ int main(int argc, char** argv)
     // Windows keep their state in the user's configuration folder; tests use
     // a folder of their own.
     QStandardPaths::setTestModeEnabled(true);
+    sarnelo::useSystemFontsOffscreen();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());

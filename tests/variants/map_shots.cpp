@@ -11,6 +11,8 @@
 #include "variants/RowsModel.h"
 #include "variants/VariantBrowser.h"
 
+#include "common/OffscreenFonts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTableView>
@@ -22,6 +24,7 @@ using namespace sarnelo;
 
 int main(int argc, char** argv)
 {
+    sarnelo::useSystemFontsOffscreen();
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 5) {
