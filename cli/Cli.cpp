@@ -78,7 +78,7 @@ int cmdInitDb(Context& c)
         Database db = openDb(dir);
         fillDemoData(db);
     }
-    c.out << "Создана база данных " << databasePath(dir) << (demo ? " с демонстрационными данными" : "") << "\n";
+    c.out << "Создана база данных " << shownDatabasePath(dir) << (demo ? " с демонстрационными данными" : "") << "\n";
     return Success;
 }
 
@@ -319,7 +319,7 @@ int cmdDemo(Context& c)
         fillDemoData(openDb(dir));
     }
     Database db = openDb(dir);
-    c.out << "База данных: " << databasePath(dir) << "\n\n";
+    c.out << "База данных: " << shownDatabasePath(dir) << "\n\n";
     CuttingOptions o;
     o.name = QStringLiteral("Демонстрация");
     o.remnants = true;

@@ -93,8 +93,8 @@ int cmdCopyDb(Context& c)
             throw;
         }
     }
-    c.out << "Скопировано строк: " << rows << " из " << databasePath(fromLocation) << " в "
-          << databasePath(toLocation) << "\n";
+    c.out << "Скопировано строк: " << rows << " из " << shownDatabasePath(fromLocation) << " в "
+          << shownDatabasePath(toLocation) << "\n";
     return Success;
 }
 

@@ -81,7 +81,7 @@ int migrateMdbCommand(Context& c)
     const migration::Summary summary =
         server ? migration::migrateToServer(file, location) : migration::migrateToFolder(file, location);
     c.out << summary.text();
-    c.out << "Создана база данных " << (server ? location : QDir::toNativeSeparators(databasePath(location))) << "\n";
+    c.out << "Создана база данных " << shownDatabasePath(location) << "\n";
     if (check && !demoCheck(location, c))
         return Failure;
     return Success;

@@ -4,6 +4,7 @@
 #include "common/Files.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace sarnelo {
 
@@ -17,6 +18,13 @@ QString databasePath(const QString& dbDir)
     if (isServerLocation(dbDir))
         return dbDir.trimmed();
     return files::findNoCase(dbDir, QString::fromLatin1(kDatabaseFileName));
+}
+
+QString shownDatabasePath(const QString& location)
+{
+    if (isServerLocation(location))
+        return location.trimmed();
+    return QDir::toNativeSeparators(databasePath(location));
 }
 
 QString normalizedLocation(const QString& location)

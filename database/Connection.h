@@ -17,6 +17,10 @@ bool isServerLocation(const QString& location);
 // The database file's path in dbDir (found without regard to case); a
 // connection text is returned as it is.
 QString databasePath(const QString& dbDir);
+// The database as a message names it: a file in the platform's own separators
+// (a folder typed with backslashes joined to the file's name with "/" would
+// show both on Windows), a server's connection text as it is.
+QString shownDatabasePath(const QString& location);
 
 // A location as given on a command line or in a setting: a folder gets its
 // separator, a connection text stays as it is.

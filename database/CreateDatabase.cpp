@@ -257,7 +257,7 @@ Database openCopyTarget(const QString& location, const QString& connection, bool
     if (QFileInfo::exists(path))
         return Database::open(path, connection);
     if (!location.isEmpty() && !QDir().mkpath(location))
-        throw DbError(QStringLiteral("Не удалось создать каталог %1").arg(location));
+        throw DbError(QStringLiteral("Не удалось создать каталог %1").arg(QDir::toNativeSeparators(location)));
     *madeFile = true;
     return Database::openOrCreate(path, connection);
 }
@@ -277,9 +277,9 @@ void createDatabase(const QString& location)
     const QString dbDir = location;
     const QString path = databasePath(dbDir);
     if (QFileInfo::exists(path))
-        throw DbError(QStringLiteral("База данных уже существует: %1").arg(path));
+        throw DbError(QStringLiteral("База данных уже существует: %1").arg(QDir::toNativeSeparators(path)));
     if (!dbDir.isEmpty() && !QDir().mkpath(dbDir))
-        throw DbError(QStringLiteral("Не удалось создать каталог %1").arg(dbDir));
+        throw DbError(QStringLiteral("Не удалось создать каталог %1").arg(QDir::toNativeSeparators(dbDir)));
     try {
         Database db = Database::openOrCreate(path, connection);
         createSchema(db);

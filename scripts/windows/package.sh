@@ -18,20 +18,28 @@ mkdir -p "$STAGE"
 for f in sarnelo.exe sarnelo-cli.exe Vizorka.exe cut.dll Listovka.dll Otchetnik.dll Perenos.dll Izdelin.dll; do
   cp "$BIN/$f" "$STAGE/"
 done
-cp -r "$BIN/DB_SYS" "$STAGE/"
+# The empty exchange tables and templates made afresh: the build folder's
+# DB_SYS holds whatever runs of the build's own programs left there.
+"$HERE/wine-run.sh" "$BIN/sarnelo-cli.exe" init-data "$STAGE/DB_SYS" >/dev/null
 
-plugin() { # FOLDER FILE...
+# plugin FOLDER [FILE...]: Qt's plug-ins of one folder, all of them when no
+# file is named (Qt 6 prints on Windows without a plug-in of its own).
+plugin() {
   local folder="$1"; shift
+  local from="$SARNELO_WIN_PREFIX/plugins/$folder"
+  [ -d "$from" ] || return 0
   mkdir -p "$STAGE/$folder"
-  for f in "$@"; do
-    [ -f "$SARNELO_WIN_PREFIX/plugins/$folder/$f" ] && cp "$SARNELO_WIN_PREFIX/plugins/$folder/$f" "$STAGE/$folder/"
-  done
+  if [ $# -eq 0 ]; then
+    cp "$from"/*.dll "$STAGE/$folder/"
+  else
+    for f in "$@"; do cp "$from/$f" "$STAGE/$folder/"; done
+  fi
 }
 plugin platforms qwindows.dll qoffscreen.dll qminimal.dll
 plugin sqldrivers qsqlite.dll qsqlpsql.dll
-plugin printsupport $(cd "$SARNELO_WIN_PREFIX/plugins/printsupport" && ls *.dll)
-plugin imageformats $(cd "$SARNELO_WIN_PREFIX/plugins/imageformats" && ls *.dll)
-plugin styles $(cd "$SARNELO_WIN_PREFIX/plugins/styles" && ls *.dll)
+plugin printsupport
+plugin imageformats
+plugin styles
 mkdir -p "$STAGE/translations"
 cp /usr/share/qt6/translations/qtbase_ru.qm "$STAGE/translations/"
 
@@ -53,7 +61,7 @@ while [ $added -gt 0 ]; do
       echo "Не найдена библиотека $dll" >&2
       exit 1
     fi
-    cp "$found" "$STAGE/$dll"
+    cp "$found" "$STAGE/"
     added=$((added + 1))
   done < <("$HERE/check-imports.sh" --missing "$STAGE")
 done

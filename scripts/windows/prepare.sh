@@ -187,7 +187,9 @@ step_mdbtools() {
 STEPS=(packages sources sqlite qtbase gtest libpq mdbtools qpsql)
 if [ $# -gt 0 ]; then STEPS=("$@"); fi
 for s in "${STEPS[@]}"; do
-  if [ $# -eq 0 ] && done_step "$s"; then continue; fi
+  # The packages are checked every time (cheap): a machine may keep the cache
+  # folder without them.
+  if [ $# -eq 0 ] && [ "$s" != packages ] && done_step "$s"; then continue; fi
   say "$s"
   "step_$s"
   mark "$s"

@@ -1,7 +1,7 @@
 // The tests of the cards and directories, one Qt Test class per window
 // family, run one after another offscreen.
 
-#include "common/OffscreenFonts.h"
+#include "support/TestPlatform.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -20,7 +20,7 @@ std::unique_ptr<QObject> makeOrdersCellsTests();
 
 int main(int argc, char** argv)
 {
-    sarnelo::useSystemFontsOffscreen();
+    sarnelo::test::preparePlatform();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());

@@ -385,8 +385,13 @@ TEST_F(DbfTableTest, ZapEmptiesTheTable)
 TEST_F(DbfTableTest, FileAndFieldNamesIgnoreCase)
 {
     DbfTable::create(path(QStringLiteral("Details.dbf")), {FieldDef::numeric("G1", 8, 1)}).append({{"g1", 600}});
+    // Where the file system ignores case (Windows) the name asked for is the
+    // file's name; elsewhere the file is found by its own name.
+    const bool sameFileInEitherCase = QFile::exists(path(QStringLiteral("DETAILS.DBF")));
     DbfTable t = DbfTable::open(path(QStringLiteral("DETAILS.DBF")));
-    EXPECT_EQ(QFileInfo(t.path()).fileName(), QStringLiteral("Details.dbf"));
+    EXPECT_EQ(QFileInfo(t.path()).fileName().compare(QStringLiteral("Details.dbf"),
+                                                     sameFileInEitherCase ? Qt::CaseInsensitive : Qt::CaseSensitive),
+              0);
     EXPECT_TRUE(t.hasField(" g1 "));
     EXPECT_EQ(t.fieldIndex("G2"), -1);
     EXPECT_EQ(t.value(0, "g1"), 600.0);
@@ -394,7 +399,7 @@ TEST_F(DbfTableTest, FileAndFieldNamesIgnoreCase)
     // Names that differ only in case are two files only where the file system
     // tells them apart (not on Windows): there the exact name wins, and
     // creating replaces the file of the other case.
-    if (QFile::exists(path(QStringLiteral("DETAILS.DBF")))) {
+    if (sameFileInEitherCase) {
         DbfTable::create(path(QStringLiteral("RAS.DBF")), {FieldDef::numeric("OLD", 1)});
         DbfTable::create(path(QStringLiteral("ras.DBF")), {FieldDef::numeric("NEW", 1)});
         EXPECT_TRUE(DbfTable::open(path(QStringLiteral("RAS.DBF"))).hasField("NEW"));

@@ -273,11 +273,17 @@ TEST_F(Interchange, ALockLeftByAKilledRunIsTakenOver)
 {
     part(600, 400, 2);
     stock(2800, 2070, 1);
-    // The lock file of a run killed on this machine: its process is gone.
+    // The lock file of a run killed on this machine: its process is gone. The
+    // machine is named as the lock file names it: by COMPUTERNAME on Windows.
+#ifdef Q_OS_WIN
+    const QString thisMachine = qEnvironmentVariable("COMPUTERNAME");
+#else
+    const QString thisMachine = QSysInfo::machineHostName();
+#endif
     QFile left(ExchangeLock::folderLockPath(dataDir));
     ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-    left.write(QByteArray::number(std::numeric_limits<int>::max()) + "\nsarnelo-cli\n" +
-               QSysInfo::machineHostName().toUtf8() + "\n");
+    left.write(QByteArray::number(std::numeric_limits<int>::max()) + "\nsarnelo-cli\n" + thisMachine.toUtf8() +
+               "\n");
     left.close();
     CuttingOptions o;
     o.name = "V";

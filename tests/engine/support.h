@@ -127,6 +127,8 @@ public:
         std::string text;
         std::string caption;
         bool operator==(const Message&) const = default;
+        // A failed comparison shows the texts, not the bytes of the object.
+        friend void PrintTo(const Message& m, std::ostream* os) { *os << m.caption << ": " << m.text; }
     };
     const std::vector<Message>& messages() const;
     void clear();

@@ -1,6 +1,6 @@
 // GoogleTest entry of the dialogs' tests: a widgets application, offscreen.
 
-#include "common/OffscreenFonts.h"
+#include "support/TestPlatform.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    sarnelo::useSystemFontsOffscreen();
+    sarnelo::test::preparePlatform();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

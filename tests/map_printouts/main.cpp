@@ -2,7 +2,7 @@
 // the plug-in shows its preview, so a widgets application is needed; it runs
 // offscreen.
 
-#include "common/OffscreenFonts.h"
+#include "support/TestPlatform.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    sarnelo::useSystemFontsOffscreen();
+    sarnelo::test::preparePlatform();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

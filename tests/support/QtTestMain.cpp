@@ -3,7 +3,7 @@
 
 #include "QtTestMain.h"
 
-#include "common/OffscreenFonts.h"
+#include "TestPlatform.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     // Windows keep their state in the user's configuration folder; tests use
     // a folder of their own.
     QStandardPaths::setTestModeEnabled(true);
-    sarnelo::useSystemFontsOffscreen();
+    sarnelo::test::preparePlatform();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());

@@ -11,7 +11,7 @@
 #include "variants/RowsModel.h"
 #include "variants/VariantBrowser.h"
 
-#include "common/OffscreenFonts.h"
+#include "support/TestPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +24,7 @@ using namespace sarnelo;
 
 int main(int argc, char** argv)
 {
-    sarnelo::useSystemFontsOffscreen();
+    sarnelo::test::preparePlatform();
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() < 5) {
