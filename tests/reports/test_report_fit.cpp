@@ -130,9 +130,11 @@ TEST(ReportFit, ATableLineGrowsWithAValueThatDoesNotFitItsColumn)
     // Frames and cells of the line all take its height.
     for (const Item& i : grown.items)
         EXPECT_DOUBLE_EQ(i.rect.height(), grown.height) << i.text.toStdString();
-    for (const Item& i : grown.items)
-        if (i.text == longName)
+    for (const Item& i : grown.items) {
+        if (i.text == longName) {
             EXPECT_GT(i.lines.size(), 2);
+        }
+    }
 }
 
 // ------------------------------------------------------------- own size
