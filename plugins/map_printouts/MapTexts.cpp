@@ -77,27 +77,41 @@ struct ListColumn {
     int align = kLeftTop;
 };
 
-// Lines of the entries in rows (one entry per column) at one size; the rows'
-// heights.
-QVector<double> rowHeights(const QVector<QStringList>& rows, const QVector<ListColumn>& columns, const QFont& font)
+// An entry of a list at the list's size: on one line, in a slightly smaller
+// font where that keeps it on one line, wrapped otherwise.
+pages::FittedText entryAt(const QFont& base, int px, const QString& text, double width)
 {
-    const double lh = pages::lineHeight(font);
-    QVector<double> out;
-    for (const QStringList& row : rows) {
-        int lines = 1;
-        for (int c = 0; c < row.size() && c < columns.size(); ++c)
-            lines = qMax(lines, int(pages::wrapLines(font, row[c], columns[c].width).size()));
-        out << lines * lh;
+    for (int size = px; size >= qMax(pages::kMinTextSize, px - 3); --size) {
+        const QFont f = pages::sized(base, size);
+        if (pages::textWidth(f, text) <= width)
+            return {size, {text}, pages::lineHeight(f), true};
     }
-    return out;
+    const QFont f = pages::sized(base, px);
+    return {px, pages::wrapLines(f, text, width), pages::lineHeight(f), true};
 }
 
-double sum(const QVector<double>& v)
+// The entries of the rows (one per column) at one size, and each row's height.
+struct Rows {
+    QVector<QVector<pages::FittedText>> cells;
+    QVector<double> heights;
+    double total = 0;
+};
+
+Rows fitRows(const QVector<QStringList>& rows, const QVector<ListColumn>& columns, const QFont& base, int px)
 {
-    double s = 0;
-    for (const double x : v)
-        s += x;
-    return s;
+    Rows out;
+    for (const QStringList& row : rows) {
+        QVector<pages::FittedText> cells;
+        double height = pages::lineHeight(pages::sized(base, px));
+        for (int c = 0; c < row.size() && c < columns.size(); ++c) {
+            cells << entryAt(base, px, row[c], columns[c].width);
+            height = qMax(height, cells.last().height());
+        }
+        out.cells << cells;
+        out.heights << height;
+        out.total += height;
+    }
+    return out;
 }
 
 void placeRows(MapPage& page, QVector<QStringList> rows, const QVector<ListColumn>& columns, double top,
@@ -107,40 +121,41 @@ void placeRows(MapPage& page, QVector<QStringList> rows, const QVector<ListColum
         return;
     const QFont base = fontFor(FontRole::List);
     const double room = kListBottom - top;
+    Rows fitted;
     int px = base.pixelSize();
-    QVector<double> heights;
     for (; px >= pages::kMinTextSize; --px) {
-        heights = rowHeights(rows, columns, pages::sized(base, px));
-        if (sum(heights) <= room)
+        fitted = fitRows(rows, columns, base, px);
+        if (fitted.total <= room)
             break;
     }
     if (px < pages::kMinTextSize) {
         // Even the smallest font does not hold them all: the last rows give
         // way to the pointer to the full list.
         px = pages::kMinTextSize;
-        const QFont font = pages::sized(base, px);
-        const double pointerHeight = rowHeights({pointer}, columns, font).value(0);
-        heights = rowHeights(rows, columns, font);
-        while (!rows.isEmpty() && sum(heights) + pointerHeight > room) {
+        const Rows last = fitRows({pointer}, columns, base, px);
+        fitted = fitRows(rows, columns, base, px);
+        const auto dropLast = [&] {
+            fitted.total -= fitted.heights.takeLast();
+            fitted.cells.removeLast();
             rows.removeLast();
-            heights.removeLast();
-        }
-        if (!rows.isEmpty() && rows.last() == pointer) {
-            rows.removeLast();
-            heights.removeLast();
-        }
+        };
+        while (!rows.isEmpty() && fitted.total + last.total > room)
+            dropLast();
+        if (!rows.isEmpty() && rows.last() == pointer)
+            dropLast();
         rows << pointer;
-        heights << pointerHeight;
+        fitted.cells += last.cells;
+        fitted.heights += last.heights;
+        fitted.total += last.total;
     }
     double y = top;
     for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size() && c < columns.size(); ++c) {
-            const QFont font = pages::sized(base, px);
-            const QRectF box(columns[c].left, y, columns[c].width, heights[r]);
-            page.texts << MapText{box, rows[r][c], FontRole::List, px,
-                                  pages::wrapLines(font, rows[r][c], columns[c].width), columns[c].align};
+        for (int c = 0; c < fitted.cells[r].size(); ++c) {
+            const pages::FittedText& cell = fitted.cells[r][c];
+            const QRectF box(columns[c].left, y, columns[c].width, fitted.heights[r]);
+            page.texts << MapText{box, rows[r][c], FontRole::List, cell.pixelSize, cell.lines, columns[c].align};
         }
-        y += heights[r];
+        y += fitted.heights[r];
     }
 }
 
@@ -210,11 +225,17 @@ void placeOrders(MapPage& page)
     // As many whole orders as the smallest font holds, and a word that the
     // rest follows on the next page.
     const QString more = QStringLiteral(" ... см. следующую страницу");
-    int count = int(orders.size()) - 1;
-    for (; count > 1; --count)
-        if (pages::fitText(fontFor(FontRole::List), ordersText(orders, count) + more, box.size(), pages::Fit::Wrap)
-                .fits)
-            break;
+    const QFont smallest = pages::sized(fontFor(FontRole::List), pages::kMinTextSize);
+    const double lh = pages::lineHeight(smallest);
+    const auto holds = [&](int count) {
+        return pages::wrapLines(smallest, ordersText(orders, count) + more, box.width()).size() * lh <= box.height();
+    };
+    int fits = 1, tooMany = int(orders.size());
+    while (tooMany - fits > 1) {
+        const int mid = (fits + tooMany) / 2;
+        (holds(mid) ? fits : tooMany) = mid;
+    }
+    const int count = fits;
     page.texts << fitted(box, ordersText(orders, count) + more, FontRole::List, pages::Fit::Wrap, kLeftTop);
     page.ordersLeft = orders.mid(count);
 }
