@@ -129,6 +129,7 @@ int printMaps(const QStringList& args, QTextStream& out)
             empty.title = maps::printoutTitle(printout, o.variant);
             doc.printout = printout;
             doc.title = empty.title;
+            maps::placeTexts(empty);
             doc.pages << empty;
         }
     }

@@ -11,9 +11,14 @@ RowsColumn textColumn(const QString& title, const QString& field)
 
 RowsColumn numberColumn(const QString& title, const QString& field, const QString& picture)
 {
+    return numberColumn(title, [field](const RecordSet& r) { return r.d(field); }, picture);
+}
+
+RowsColumn numberColumn(const QString& title, std::function<double(const RecordSet&)> value, const QString& picture)
+{
     return {title,
-            [field, picture](const RecordSet& r) {
-                const double v = r.d(field);
+            [value = std::move(value), picture](const RecordSet& r) {
+                const double v = value(r);
                 return picture.isEmpty() ? fmt::shortest(v) : fmt::number(v, picture);
             },
             Qt::AlignRight | Qt::AlignVCenter};

@@ -22,6 +22,9 @@ RowsColumn textColumn(const QString& title, const QString& field);
 // A number column with a picture ("0.##", "0.00" ...) or, without one, the
 // shortest form.
 RowsColumn numberColumn(const QString& title, const QString& field, const QString& picture = {});
+// A number column of a value worked out from the row.
+RowsColumn numberColumn(const QString& title, std::function<double(const RecordSet&)> value,
+                        const QString& picture = {});
 
 class RowsModel : public QAbstractTableModel {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "common/Files.h"
 #include "common/Format.h"
+#include "common/Turning.h"
 #include "common/UsageFlags.h"
 #include "cutting/Remnants.h"
 #include "cutting/RunReporter.h"
@@ -44,7 +45,7 @@ Selection sheetsQuery(qint64 nbvrt)
 
 Selection piecesQuery(qint64 nbvrt, std::optional<int> sheetNum, PieceFilter filter)
 {
-    Selection s{QStringLiteral("select * from RVDET where NBVRT = ?"), {nbvrt}};
+    Selection s{QStringLiteral("select * from ") + piecesWithPartsSource() + QStringLiteral(" where NBVRT = ?"), {nbvrt}};
     if (sheetNum) {
         s.sql += QStringLiteral(" and NUMLST = ?");
         s.params << *sheetNum;
@@ -102,6 +103,16 @@ QString sectionHint(int mtd, double lkr, double lrez)
     return methodHint(mtd) + QStringLiteral("[ Обход по краю =") + fmt::number(lkr, QStringLiteral("0.00")) +
            QStringLiteral(" мм. ]") + QStringLiteral("[ Ширина реза =") + fmt::number(lrez, QStringLiteral("0.00")) +
            QStringLiteral(" мм. ]");
+}
+
+double ownLength(const RecordSet& piece)
+{
+    return piece.d(liesTurned(piece) ? QStringLiteral("G2DET") : QStringLiteral("G1DET"));
+}
+
+double ownWidth(const RecordSet& piece)
+{
+    return piece.d(liesTurned(piece) ? QStringLiteral("G1DET") : QStringLiteral("G2DET"));
 }
 
 PieceKind pieceKind(const RecordSet& piece)

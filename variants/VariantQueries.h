@@ -36,8 +36,15 @@ Selection variantsQuery(int list);
 Selection sectionsQuery(int list, qint64 nbvr);
 // The laid-out sheets of a section by number.
 Selection sheetsQuery(qint64 nbvrt);
-// The pieces of a section, or of one sheet of it (sheetNum given), under the filter, by NUMD.
+// The pieces of a section, or of one sheet of it (sheetNum given), under the
+// filter, by NUMD; each with its part's own size and sides beside it
+// (common/Turning.h).
 Selection piecesQuery(qint64 nbvrt, std::optional<int> sheetNum, PieceFilter filter);
+// The length and width of a piece of piecesQuery as its part is entered,
+// whichever way it lies on the sheet: the list shows a part as the user knows
+// it; the map draws the laid size (G1DET, G2DET).
+double ownLength(const RecordSet& piece);
+double ownWidth(const RecordSet& piece);
 // The parts inside a block piece.
 Selection blockPartsQuery(qint64 nbvrt, qint64 nbvdet);
 

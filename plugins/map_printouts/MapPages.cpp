@@ -105,6 +105,7 @@ DrawnPiece drawPiece(Printout p, const PieceRow& row, const MapSettings& s, int 
             d.labels << Label{text, at, isNumbered(p) ? FontRole::Numbered : FontRole::Caption};
     }
     d.grain = !row.isRemnant() && (row.orn == 0 || row.orn == 1);
+    fitLabelsToPiece(d);
     return d;
 }
 
@@ -405,17 +406,25 @@ void SideListBuilder::add(const PieceRow& row, LabelForm form)
     }
 }
 
-QString ordersLine(const QVector<PieceRow>& rows)
+QStringList ordersOf(const QVector<PieceRow>& rows)
 {
-    QString line = QStringLiteral("Заказы № :");
+    QStringList orders;
     QSet<QString> seen;
     for (const PieceRow& row : rows) {
         // Orders are told apart as whole names: "1" is not taken for a part of "К-101".
         if (isRemnantOrder(row.nz) || row.nz.trimmed().isEmpty() || seen.contains(row.nz))
             continue;
         seen.insert(row.nz);
-        line += row.nz + QLatin1Char(';');
+        orders << row.nz;
     }
+    return orders;
+}
+
+QString ordersLine(const QVector<PieceRow>& rows)
+{
+    QString line = QStringLiteral("Заказы № :");
+    for (const QString& order : ordersOf(rows))
+        line += order + QLatin1Char(';');
     return line;
 }
 
@@ -462,8 +471,11 @@ MapPage buildSheetPage(Printout p, const QString& title, const SheetRow& sheet, 
         list.add(row, d.form);
     }
     page.list = list.result();
-    if (p == Printout::Kr2 || isNumbered(p))
+    if (p == Printout::Kr2 || isNumbered(p)) {
+        page.orders = ordersOf(rows);
         page.ordersLine = ordersLine(rows);
+    }
+    placeTexts(page);
     return page;
 }
 
@@ -495,6 +507,7 @@ MapPage buildBlockPage(const QString& title, const PieceRow& block, const QVecto
         list.add(row, d.form);
     }
     page.list = list.result();
+    placeTexts(page);
     return page;
 }
 
@@ -598,6 +611,7 @@ MapDocument loadMapDocument(const Database& db, Printout p, qint64 nbvr, qint64 
             const QString cell =
                 p == Printout::Kr1 || p == Printout::Kr2 ? storageCell(db, sheet, archived) : QString();
             doc.pages << buildSheetPage(p, doc.title, sheet, rows, s, ++number, int(sheets.size()), archived, cell);
+            doc.pages += continuationPages(doc.pages.last());
         }
     }
     if (doc.pages.isEmpty()) {
@@ -606,6 +620,7 @@ MapDocument loadMapDocument(const Database& db, Printout p, qint64 nbvr, qint64 
         empty.printout = p;
         empty.title = doc.title;
         empty.mapWidth = mapWidth(p);
+        placeTexts(empty);
         doc.pages << empty;
     }
     return doc;

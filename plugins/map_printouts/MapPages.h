@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -36,6 +37,9 @@ enum class Printout {
 inline constexpr int kHeaderHeight = 59;
 inline constexpr int kBandHeight = 607;
 inline constexpr int kBandWidth = 1024;
+// The area inside the margins of an A4 landscape page (277 x 190 mm).
+inline constexpr double kPageWidth = 277 / 25.4 * 96;
+inline constexpr double kPageHeight = 190 / 25.4 * 96;
 
 // The exported entry that prints it ("ShowFmPrintKr1" ...).
 const char* entryName(Printout p);
@@ -118,6 +122,7 @@ struct Label {
     QPoint at;                 // top left of the label's box
     FontRole font = FontRole::Caption;
     bool rotated = false;      // text running upwards; `at` is the box's top left
+    int pixelSize = 0;         // 0: the role's size; smaller where the piece is narrower than the text
 };
 
 struct Mark {
@@ -152,6 +157,18 @@ struct SideList {
     bool rightAligned = false;
 };
 
+// A text of the page in its box, fitted: a long value wraps or takes a
+// smaller font, and is never cut. Boxes are in report units from the top left
+// of the area inside the margins.
+struct MapText {
+    QRectF box;
+    QString text;              // the whole value
+    FontRole font = FontRole::Header;
+    int pixelSize = 0;         // of the lines
+    QStringList lines;
+    int align = 0x0001 | 0x0020;   // Qt::AlignLeft | Qt::AlignTop
+};
+
 struct MapPage {
     Printout printout = Printout::Kr1;
     // header band
@@ -173,6 +190,14 @@ struct MapPage {
     QVector<DrawnPiece> pieces;
     SideList list;
     QString ordersLine;        // empty for the printouts without it
+    QStringList orders;        // the orders of that line
+    // Every text of the header, the side lists and the orders line, as
+    // placed and fitted by placeTexts.
+    QVector<MapText> texts;
+    // The orders that did not fit under the map even in the smallest font:
+    // they go on a page of their own after it.
+    QStringList ordersLeft;
+    bool continuation = false; // a page that carries the orders of the page before
 };
 
 struct MapDocument {
@@ -213,7 +238,9 @@ private:
     bool m_overflowShown = false;
 };
 
-// "Заказы № :" with the orders of the page's rows, in order of first appearance.
+// The orders of the page's rows, in order of first appearance, remnants aside.
+QStringList ordersOf(const QVector<PieceRow>& rows);
+// "Заказы № :" with those orders, each followed by ";".
 QString ordersLine(const QVector<PieceRow>& rows);
 
 // One page of a sheet printout. pageNumber and pageTotal count the document.
@@ -223,6 +250,18 @@ MapPage buildSheetPage(Printout p, const QString& title, const SheetRow& sheet, 
 // One page of the block printout: the block row and the parts inside it.
 MapPage buildBlockPage(const QString& title, const PieceRow& block, const QVector<PieceRow>& parts,
                        const MapSettings& s);
+
+// Places the texts of a page in their boxes and fits them (the builders above
+// do it; a page made by hand calls it). Side-list lines that do not fit the
+// band's height give way to the printout's pointer to the full list; orders
+// that do not fit under the map are left in ordersLeft.
+void placeTexts(MapPage& page);
+// Sets a smaller font on the labels of a piece that would reach past its
+// right edge in their own (the fit test counts characters, not their widths).
+void fitLabelsToPiece(DrawnPiece& piece);
+// The pages that carry a page's orders left over: its header again and the
+// orders over the whole band. None when everything fitted.
+QVector<MapPage> continuationPages(const MapPage& page);
 
 // ----------------------------------------------------- from the database
 

@@ -1,14 +1,13 @@
 #include "MapPainter.h"
 
+#include "plugins/pages/TextFit.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace sarnelo::maps {
 namespace {
-
-// The page's printable height in report units (A4 landscape, 10 mm margins).
-constexpr int kOrdersTop = kHeaderHeight + kBandHeight + 20;
 
 QString family(FontRole role)
 {
@@ -24,7 +23,9 @@ QSizeF textBox(const QFontMetricsF& fm, const QString& text)
 
 void drawLabel(QPainter& p, const Label& label, const QColor& text, const QColor& background)
 {
-    const QFont f = fontFor(label.font);
+    QFont f = fontFor(label.font);
+    if (label.pixelSize > 0)
+        f.setPixelSize(label.pixelSize);
     p.setFont(f);
     const QFontMetricsF fm(f);
     const QSizeF box = textBox(fm, label.text);
@@ -77,60 +78,13 @@ void drawText(QPainter& p, FontRole role, const QPointF& topLeft, const QString&
     p.drawText(topLeft + QPointF(0, QFontMetricsF(f).ascent()), text);
 }
 
-void paintHeader(QPainter& p, const MapPage& page)
+// The header, the side lists and the orders line: placed and fitted with the
+// page (placeTexts), drawn as decided.
+void paintTexts(QPainter& p, const MapPage& page)
 {
     p.setPen(Qt::black);
-    drawText(p, FontRole::Header, QPointF(0, 2), page.title);
-    if (page.archived) {
-        const QFontMetricsF fm(fontFor(FontRole::Header));
-        drawText(p, FontRole::HeaderSmall, QPointF(fm.horizontalAdvance(page.title) + 16, 4),
-                 QStringLiteral("(вариант в архиве)"));
-    }
-    if (!page.pageText.isEmpty()) {
-        const QFont f = fontFor(FontRole::HeaderSmall);
-        const double w = QFontMetricsF(f).horizontalAdvance(page.pageText);
-        drawText(p, FontRole::HeaderSmall, QPointF(kBandWidth - w, 4), page.pageText);
-    }
-    if (page.numberCaption.isEmpty())
-        return;   // a printout without rows: the title alone
-    const double y = 22;
-    drawText(p, FontRole::Header, QPointF(0, y), page.numberCaption + page.number);
-    drawText(p, FontRole::Header, QPointF(110, y), page.tmat);
-    drawText(p, FontRole::Header, QPointF(250, y), page.mat);
-    drawText(p, FontRole::Header, QPointF(560, y), QStringLiteral("Размер ") + page.size);
-    if (!page.cell.isEmpty())
-        drawText(p, FontRole::Header, QPointF(800, y), page.cell);
-    if (!page.statistics.isEmpty())
-        drawText(p, FontRole::HeaderSmall, QPointF(0, 42), page.statistics);
-}
-
-void paintList(QPainter& p, const SideList& list)
-{
-    if (list.first.isEmpty() && list.second.isEmpty() && list.heading.isEmpty())
-        return;
-    const QFont f = fontFor(FontRole::List);
-    const QFontMetricsF fm(f);
-    double top = 0;
-    p.setPen(Qt::black);
-    if (!list.heading.isEmpty()) {
-        const QFont hf = fontFor(FontRole::ListHeading);
-        const double w = QFontMetricsF(hf).horizontalAdvance(list.heading);
-        drawText(p, FontRole::ListHeading, QPointF(kBandWidth - w, 0), list.heading);
-        top = fm.height() + 2;
-    }
-    const int lines = int(qMax(list.first.size(), list.second.size()));
-    // Up to 48 lines share the band's height.
-    const double pitch = lines > 0 ? qMin(fm.height(), (kBandHeight - top) / qMax(lines, 1)) : fm.height();
-    p.setFont(f);
-    auto column = [&](const QStringList& lines, int left, int width) {
-        for (int i = 0; i < lines.size(); ++i) {
-            const QRectF box(left, top + i * pitch, width, pitch);
-            p.drawText(box, (list.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextDontClip,
-                       lines[i]);
-        }
-    };
-    column(list.first, list.firstLeft, list.firstWidth);
-    column(list.second, list.secondLeft, list.secondWidth);
+    for (const MapText& t : page.texts)
+        pages::drawLines(p, pages::sized(fontFor(t.font), t.pixelSize), t.box, t.lines, t.align);
 }
 
 void paintBand(QPainter& p, const MapPage& page)
@@ -173,7 +127,6 @@ void paintBand(QPainter& p, const MapPage& page)
     p.setBrush(Qt::NoBrush);
     for (const DrawnPiece& d : page.pieces)
         p.drawRect(d.rect);
-    paintList(p, page.list);
 }
 
 } // namespace
@@ -209,14 +162,12 @@ void paintMapPage(QPainter& p, const MapPage& page)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    paintHeader(p, page);
     p.translate(0, kHeaderHeight);
     paintBand(p, page);
     p.restore();
-    if (!page.ordersLine.isEmpty()) {
-        p.setPen(Qt::black);
-        drawText(p, FontRole::List, QPointF(0, kOrdersTop), page.ordersLine);
-    }
+    p.save();
+    paintTexts(p, page);
+    p.restore();
 }
 
 void MapPageDocument::paintPage(QPainter& painter, int index) const

@@ -22,15 +22,19 @@ Item t(double x, double y, double w, double h, const QString& s, TextStyle st, i
     return text(mm(x), mm(y), mm(w), mm(h), s, st, align);
 }
 
+// The label from the top: order and part number, the size, the material and
+// the edges (long names wrap onto a second and third line, in a smaller font
+// when they must), then the barcode and its text.
 void placeLabel(Page& page, const PartLabel& l, double x0, double y0)
 {
     const double inner = kLabelWidth - 6;
-    page.items << t(x0 + 3, y0 + 1.5, inner * 0.6, 5, QStringLiteral("Заказ ") + l.order, TextStyle{11, true, false});
-    page.items << t(x0 + 3 + inner * 0.6, y0 + 1.5, inner * 0.4, 5, QStringLiteral("Деталь № ") + l.part,
+    const TextStyle wrapFirst{9, false, false, pages::Fit::Wrap};
+    page.items << t(x0 + 3, y0 + 0.8, inner * 0.62, 6, QStringLiteral("Заказ ") + l.order, TextStyle{11, true, false});
+    page.items << t(x0 + 3 + inner * 0.63, y0 + 0.8, inner * 0.37, 6, QStringLiteral("Деталь № ") + l.part,
                     TextStyle{11, true, false}, kRight);
-    page.items << t(x0 + 3, y0 + 6.5, inner, 5.5, l.size, TextStyle{14, true, false});
-    page.items << t(x0 + 3, y0 + 12, inner, 4.2, l.material, TextStyle{9});
-    page.items << t(x0 + 3, y0 + 16.2, inner, 4.2, l.edges, TextStyle{8});
+    page.items << t(x0 + 3, y0 + 6.8, inner, 5, l.size, TextStyle{14, true, false});
+    page.items << t(x0 + 3, y0 + 11.8, inner, 6.5, l.material, wrapFirst);
+    page.items << t(x0 + 3, y0 + 18.3, inner, 6.5, l.edges, TextStyle{8, false, false, pages::Fit::Wrap});
     const std::optional<QVector<int>> bars = code128::encode(l.code);
     if (!bars)
         return;
@@ -40,7 +44,7 @@ void placeLabel(Page& page, const PartLabel& l, double x0, double y0)
     // Ten modules of quiet zone on each side, the bars centred.
     const double module = qMin(0.38, (kLabelWidth - 4) / (modules + 20));
     double x = x0 + (kLabelWidth - modules * module) / 2;
-    const double top = y0 + 21, height = 11;
+    const double top = y0 + 25, height = 8;
     for (int i = 0; i < bars->size(); ++i) {
         const double w = (*bars)[i] * module;
         if (i % 2 == 0) {
@@ -50,7 +54,7 @@ void placeLabel(Page& page, const PartLabel& l, double x0, double y0)
         }
         x += w;
     }
-    page.items << t(x0 + 3, top + height + 0.2, inner, 3.6, l.code, TextStyle{8}, kCenter);
+    page.items << t(x0 + 3, top + height + 0.2, inner, 3.4, l.code, TextStyle{8}, kCenter);
 }
 
 } // namespace
@@ -60,8 +64,10 @@ QString labelCode(const Piece& p)
     return QString::number(p.nbvdet) + QLatin1Char('-') + QString::number(std::lround(p.numd));
 }
 
-PartLabel partLabel(const Piece& p)
+PartLabel partLabel(const Piece& laid)
 {
+    // A part is known by its own size and sides, however it lay on the sheet.
+    const Piece p = laid.own();
     PartLabel l;
     l.order = p.nz;
     l.part = p.block ? QStringLiteral("Б") + QString::number(p.nbbl) : fmt::number(p.np, QStringLiteral("0.###"));

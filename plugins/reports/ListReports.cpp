@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Format.h"
+#include "common/Turning.h"
 
 #include <QSet>
 
@@ -52,9 +53,11 @@ QVector<Kind> selectKinds(const Database& db, const SourceFilters& f)
     return kinds;
 }
 
+// A box with the material kind; a long name takes more lines, and the box grows.
 Band groupBand(const Kind& k)
 {
-    return textBand(22, {text(6, 0, ListBuilder::pageWidth() - 12, 22, k.heading(), TextStyle{12, true, false})}, true);
+    const Item heading = flowText(6, 2, ListBuilder::pageWidth() - 12, k.heading(), TextStyle{12, true, false}, 18);
+    return textBand(qMax(22.0, heading.rect.bottom() + 2), {heading}, true);
 }
 
 Piece pieceFrom(const RecordSet& rs)
@@ -92,6 +95,7 @@ Piece pieceFrom(const RecordSet& rs)
     }
     for (int k = 0; k < 8; ++k)
         p.groove[k] = rs.str(QString::fromLatin1(grooves[k]));
+    p.turned = liesTurned(rs);
     return p;
 }
 
@@ -290,12 +294,35 @@ QVector<Piece> selectPieces(const Database& db, const QString& where, const QVar
                             const QString& orderBy)
 {
     QVector<Piece> out;
-    RecordSet rs = db.select(QStringLiteral("select * from RVDET where ") + where + QStringLiteral(" order by ") +
+    RecordSet rs = db.select(QStringLiteral("select * from ") + piecesWithPartsSource() + QStringLiteral(" where ") +
+                                 where + QStringLiteral(" order by ") +
                                  (orderBy.isEmpty() ? QStringLiteral("NBVDET") : orderBy + QStringLiteral(", NBVDET")),
                              params);
     for (rs.first(); !rs.eof(); rs.next())
         out << pieceFrom(rs);
     return out;
+}
+
+Piece Piece::own() const
+{
+    if (!turned)
+        return *this;
+    Piece p = *this;
+    p.turned = false;
+    std::swap(p.g1det, p.g2det);
+    std::swap(p.gp1, p.gp2);
+    std::swap(p.gpk1, p.gpk2);
+    // Sides B, C, D, E: B with E, C with D, on both faces.
+    const auto exchange = [](auto* sides) {
+        std::swap(sides[0], sides[3]);
+        std::swap(sides[1], sides[2]);
+    };
+    exchange(p.edge);
+    exchange(p.edgeName);
+    exchange(p.groove);
+    exchange(p.groove + 4);
+    p.utk = turnedUtk(utk);
+    return p;
 }
 
 std::optional<Section> sectionById(const Database& db, qint64 nbvrt)
@@ -403,43 +430,58 @@ Report layoutSheets(const SheetsReport& r, const QDateTime& printed)
                                   {QStringLiteral("Примечание"), w - 450, kLeft}};
     for (const SectionSheets& ss : r.sections) {
         const Section& s = ss.section;
+        // The kind across the whole box (a long material name wraps), the
+        // calculation time and the three counts under it.
         QVector<Item> head;
-        head << text(6, 4, w * 0.55, 20, s.kind.heading(), TextStyle{12, true, false});
-        head << text(6, 28, w * 0.55, 20,
+        head << flowText(6, 4, w - 12, s.kind.heading(), TextStyle{12, true, false}, 18);
+        const double countsTop = bottomOf(head) + 4;
+        head << text(6, countsTop + 12, w * 0.45, 20,
                      QStringLiteral("Раздел расчитан: ") + calcDate(s.rdate) + QStringLiteral(" в ") + calcTime(s.rtime));
         const QString heads[3] = {QStringLiteral("Использ. листов"), QStringLiteral("Остаток листов"),
                                   QStringLiteral("Не разм. детали")};
         const double values[3] = {s.isplst, s.ostlst, s.ostdet};
         for (int k = 0; k < 3; ++k) {
-            const double x = w * 0.58 + k * (w * 0.14);
-            head << frame(x, 4, w * 0.13, 20) << text(x, 4, w * 0.13, 20, heads[k], TextStyle{9, true, false}, kCenter);
-            head << frame(x, 24, w * 0.13, 22) << text(x, 24, w * 0.13, 22, oneDecimal(values[k]), kBold, kCenter);
+            const double x = w * 0.49 + k * (w * 0.17);
+            head << frame(x, countsTop, w * 0.16, 20)
+                 << text(x, countsTop, w * 0.16, 20, heads[k], TextStyle{9, true, false}, kCenter);
+            head << frame(x, countsTop + 20, w * 0.16, 22)
+                 << text(x, countsTop + 20, w * 0.16, 22, oneDecimal(values[k]), kBold, kCenter);
         }
-        b.add(textBand(52, head, true));
+        b.add(textBand(countsTop + 46, head, true));
         b.gap(6);
         for (const SheetEntry& e : ss.sheets) {
             QVector<Item> box;
             box << text(6, 2, 120, 20, QStringLiteral("ЛИСТ  № ") + QString::number(e.num), TextStyle{12, true, false});
             box << text(130, 2, 130, 20, QStringLiteral("Артикул: ") + e.nls);
-            box << text(265, 2, 200, 20,
+            box << text(265, 2, w - 271, 20,
                         QStringLiteral("Размер - ") + oneDecimal(e.g1) + QStringLiteral(" x ") + oneDecimal(e.g2));
-            box << text(470, 2, 140, 20, e.prim);
-            if (!e.cell.isEmpty())
-                box << text(615, 2, w - 620, 20, QStringLiteral("Ячейка: ") + e.cell);
+            // The note and the storage cell on a line of their own, each as
+            // long as it is.
+            double y = 22;
+            if (!e.prim.isEmpty() || !e.cell.isEmpty()) {
+                QVector<Item> line;
+                if (!e.prim.isEmpty())
+                    line << flowText(6, y, w * 0.48 - 6, e.prim, {}, 18);
+                if (!e.cell.isEmpty())
+                    line << flowText(w * 0.5, y, w * 0.5 - 6, QStringLiteral("Ячейка: ") + e.cell, {}, 18);
+                box += line;
+                y = bottomOf(line) + 2;
+            }
             const QString stats[4] = {QStringLiteral("S деталей КИМ  (%)  ") + twoDecimals(e.sdet),
                                       QStringLiteral("S резов (%)  ") + twoDecimals(e.srez),
                                       QStringLiteral("S обрезки  (%)  ") + twoDecimals(e.skr),
                                       QStringLiteral("S остаток (%)  ") + twoDecimals(e.sost)};
             for (int k = 0; k < 4; ++k) {
                 const double x = 6 + k * ((w - 12) / 4);
-                box << frame(x, 24, (w - 12) / 4 - 4, 18)
-                    << text(x + 3, 24, (w - 12) / 4 - 10, 18, stats[k], TextStyle{10}, kLeft);
+                box << frame(x, y, (w - 12) / 4 - 4, 18)
+                    << text(x + 3, y, (w - 12) / 4 - 10, 18, stats[k], TextStyle{10}, kLeft);
             }
-            box << text(6, 44, w / 2 - 6, 18,
+            y += 20;
+            box << text(6, y, w / 2 - 6, 18,
                         QStringLiteral("Площадь деталей  = ") + twoDecimals(e.pldet) + QStringLiteral(" (кв.м.)"));
-            box << text(w / 2, 44, w / 2 - 6, 18,
+            box << text(w / 2, y, w / 2 - 6, 18,
                         QStringLiteral("Периметр деталей = ") + twoDecimals(e.prdet) + QStringLiteral(" (м.)"));
-            b.add(textBand(64, box, true), true);
+            b.add(textBand(y + 20, box, true), true);
             b.add(textBand(20,
                            {text(6, 0, w - 12, 20,
                                  QStringLiteral("Детали размещенные на листе № ") + QString::number(e.num), kBold)},
@@ -494,21 +536,26 @@ Report layoutOrders(const OrdersReport& r, const QDateTime& printed)
                                   {QStringLiteral("Примечание"), w - 535, kLeft}};
     ListBuilder b(r.title, printed);
     for (const OrderEntry& o : r.orders) {
+        // A long order number wraps and the box grows with it.
         QVector<Item> head;
-        head << text(6, 0, w * 0.3, 24, QStringLiteral("Заказ № ") + o.custnum, TextStyle{12, true, false});
-        head << text(w * 0.32, 0, w * 0.33, 24,
+        head << flowText(6, 3, w * 0.36 - 6, QStringLiteral("Заказ № ") + o.custnum, TextStyle{12, true, false}, 18);
+        const double height = qMax(24.0, bottomOf(head) + 3);
+        head << text(w * 0.37, 0, w * 0.31, height,
                      QStringLiteral("Периметр деталей ") + twoDecimals(o.perimeter) + QStringLiteral(" м."));
-        head << text(w * 0.66, 0, w * 0.33, 24,
+        head << text(w * 0.68, 0, w * 0.31, height,
                      QStringLiteral("Площадь деталей ") + twoDecimals(o.area) + QStringLiteral(" кв.м."));
-        b.add(textBand(24, head, true), true);
+        b.add(textBand(height, head, true), true);
         if (o.pieces.isEmpty())
             b.add(headBand(cols));
         else
             b.addHead(headBand(cols));
-        for (const Piece& p : o.pieces)
+        // An order's parts by their own size, whichever way they were laid.
+        for (const Piece& laid : o.pieces) {
+            const Piece p = laid.own();
             b.add(rowBand(cols, {upTo(p.np, 3), oneDecimal(p.numlst), oneDecimal(p.g1det), oneDecimal(p.g2det),
                                  p.tmat + QLatin1Char(' ') + p.mat + QLatin1Char(' ') + oneDecimal(p.g3lst),
                                  QString::number(p.cnt), p.prim}));
+        }
         b.endTable();
         b.gap(8);
     }

@@ -73,7 +73,8 @@ Report layoutParts(const PartsList& list, const QDateTime& printed);
 
 // ------------------------------------------------------------ variant documents
 
-// A piece of a variant (a row of RVDET) with what the reports and cards print.
+// A piece of a variant (a row of RVDET) with what the reports and cards print,
+// as it lies on its sheet.
 struct Piece {
     qint64 nbvdet = 0, nbdet = 0, nbvrt = 0;
     double numd = 0, np = 0, numlst = 0;
@@ -87,8 +88,13 @@ struct Piece {
     double edge[4] = {0, 0, 0, 0};   // KB KC KD KE
     QString edgeName[4];             // KNB KNC KND KNE
     QString groove[8];               // PAB PAC PAD PAE PFB PFC PFD PFE
+    bool turned = false;             // lies turned against its part (common/Turning.h)
 
     bool isRemnant() const { return nbdet == 0; }
+    // The piece as its part is entered: its own length and width, allowances,
+    // sides and technology code. What the user knows a part by; the laid form
+    // serves the maps only.
+    Piece own() const;
 };
 // The pieces of a selection on RVDET, in its order.
 QVector<Piece> selectPieces(const Database& db, const QString& where, const QVariantList& params,

@@ -11,8 +11,35 @@ constexpr int kLeftCenter = 0x0001 | 0x0080;
 constexpr int kCenter = 0x0004 | 0x0080;
 constexpr double kTitleHeight = 30;
 constexpr double kFooterHeight = 20;
+// A table cell shrinks its text down to this size, then wraps and makes its
+// line taller: a table stays readable at arm's length.
+constexpr int kCellMinSize = 9;
+// Room above and below the lines of a grown table line.
+constexpr double kCellPadding = 2;
 
 } // namespace
+
+QFont fontOf(const TextStyle& style)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(style.size);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    return f;
+}
+
+QFont Item::font() const
+{
+    return pages::sized(fontOf(style), pixelSize > 0 ? pixelSize : style.size);
+}
+
+double bottomOf(const QVector<Item>& items)
+{
+    double bottom = 0;
+    for (const Item& i : items)
+        bottom = qMax(bottom, i.rect.bottom());
+    return bottom;
+}
 
 QStringList Page::texts() const
 {
@@ -39,6 +66,23 @@ Item text(double x, double y, double w, double h, const QString& s, TextStyle st
     i.text = s;
     i.style = style;
     i.align = align;
+    const pages::FittedText fitted = pages::fitText(fontOf(style), s, i.rect.size(), style.fit);
+    i.lines = fitted.lines;
+    i.pixelSize = fitted.pixelSize;
+    return i;
+}
+
+Item flowText(double x, double y, double w, const QString& s, TextStyle style, double minHeight, int align)
+{
+    const QFont f = fontOf(style);
+    Item i;
+    i.kind = Item::Text;
+    i.text = s;
+    i.style = style;
+    i.align = align;
+    i.lines = pages::wrapLines(f, s, w);
+    i.pixelSize = style.size;
+    i.rect = QRectF(x, y, w, qMax(minHeight, i.lines.size() * pages::lineHeight(f)));
     return i;
 }
 
@@ -65,17 +109,42 @@ Band headBand(const QVector<Column>& columns, double left)
 
 Band rowBand(const QVector<Column>& columns, const QStringList& values, double left, bool smallFirst)
 {
-    Band b;
-    b.height = kRowHeight;
+    // Each value on one line, in a smaller font when it is long; a value
+    // that still does not fit wraps, and the whole line grows with it.
+    QVector<Item> cells;
+    double height = kRowHeight;
     double x = left;
     for (int k = 0; k < columns.size(); ++k) {
         const Column& c = columns[k];
-        b.items << frame(x, 0, c.width, kRowHeight);
         TextStyle st;
         if (smallFirst && k == 0)
             st.size = 9;
-        b.items << text(x + 3, 0, c.width - 6, kRowHeight, k < values.size() ? values[k] : QString(), st, c.align);
+        const QString value = k < values.size() ? values[k] : QString();
+        const QRectF box(x + 3, 0, c.width - 6, kRowHeight);
+        Item cell;
+        const pages::FittedText oneLine =
+            pages::fitText(fontOf(st), value, box.size(), pages::Fit::Shrink, qMin(st.size, kCellMinSize));
+        if (oneLine.fits && oneLine.lines.size() == 1) {
+            cell = text(box.x(), box.y(), box.width(), box.height(), value, st, c.align);
+        } else {
+            st.size = qMin(st.size, kCellMinSize);
+            cell = flowText(box.x(), kCellPadding, box.width(), value, st, kRowHeight - 2 * kCellPadding, c.align);
+            height = qMax(height, cell.rect.height() + 2 * kCellPadding);
+        }
+        cells << cell;
         x += c.width;
+    }
+    Band b;
+    b.height = height;
+    x = left;
+    for (int k = 0; k < columns.size(); ++k) {
+        b.items << frame(x, 0, columns[k].width, height);
+        Item cell = cells[k];
+        // Short values stand in the middle of a grown line.
+        cell.rect.setTop(0);
+        cell.rect.setHeight(height);
+        b.items << cell;
+        x += columns[k].width;
     }
     return b;
 }
@@ -114,7 +183,7 @@ void ListBuilder::newPage()
     Page page;
     const double w = pageWidth();
     constexpr double dateWidth = 120;
-    page.items << text(0, 0, w - dateWidth, kTitleHeight - 6, m_title, TextStyle{14, true, true, true}, kLeftCenter);
+    page.items << text(0, 0, w - dateWidth, kTitleHeight - 6, m_title, TextStyle{14, true, true}, kLeftCenter);
     page.items << text(w - dateWidth, 0, dateWidth, kTitleHeight - 6,
                        m_printed.toString(QStringLiteral("dd.MM.yyyy  hh:mm")), TextStyle{11}, 0x0002 | 0x0080);
     Item rule = frame(0, kTitleHeight - 4, w, 0);

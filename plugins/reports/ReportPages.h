@@ -7,6 +7,7 @@
 // on the paper themselves.
 
 #include "plugins/pages/PageOutput.h"
+#include "plugins/pages/TextFit.h"
 
 #include <QDateTime>
 #include <QPageLayout>
@@ -27,15 +28,25 @@ struct TextStyle {
     int size = 11;              // pixel size in report units (11 = 8.25 pt)
     bool bold = false;
     bool italic = false;
-    bool shrinkToFit = false;   // a smaller font when the text is wider than its box
+    // How a text longer than its box gives way: a smaller font first, or
+    // more lines first. Either way it is never cut.
+    pages::Fit fit = pages::Fit::Shrink;
 };
+
+// The font of a style at its own size.
+QFont fontOf(const TextStyle& style);
 
 struct Item {
     enum Kind { Text, Frame, Fill } kind = Text;
     QRectF rect;
-    QString text;               // Text only
+    QString text;               // Text only: the whole value
     TextStyle style;            // Text only
     int align = 0x0001 | 0x0080; // Qt::AlignLeft | Qt::AlignVCenter
+    // Text only, decided when the item is placed: the lines drawn and their
+    // pixel size, so that the text stays inside rect.
+    QStringList lines;
+    int pixelSize = 0;
+    QFont font() const;         // of the lines
 };
 
 struct Page {
@@ -87,8 +98,15 @@ Band headBand(const QVector<Column>& columns, double left = 0);
 Band rowBand(const QVector<Column>& columns, const QStringList& values, double left = 0, bool smallFirst = false);
 // A framed box holding texts at given offsets.
 Band textBand(double height, const QVector<Item>& texts, bool framed);
+// A text fitted into the box x, y, w, h: shrunk, wrapped, or both.
 Item text(double x, double y, double w, double h, const QString& s, TextStyle style = {}, int align = 0x0001 | 0x0080);
+// A text of width w that keeps its size and takes as many lines as it needs:
+// the item's height is that of its lines, at least minHeight.
+Item flowText(double x, double y, double w, const QString& s, TextStyle style = {}, double minHeight = 0,
+              int align = 0x0001 | 0x0080);
 Item frame(double x, double y, double w, double h);
+// The lowest bottom of the items (0 for none).
+double bottomOf(const QVector<Item>& items);
 
 // Flows bands down A4 portrait pages with 10 mm margins: the title band
 // (the report title, bold italic, at the left; the date and time at the

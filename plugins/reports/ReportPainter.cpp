@@ -3,8 +3,6 @@
 
 #include "ReportPages.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 
 namespace sarnelo::reports {
@@ -27,17 +25,14 @@ void paintReportPage(QPainter& p, const Page& page)
             p.fillRect(i.rect, Qt::black);
             break;
         case Item::Text: {
-            QFont f(QStringLiteral("DejaVu Sans"));
-            f.setPixelSize(i.style.size);
-            f.setBold(i.style.bold);
-            f.setItalic(i.style.italic);
-            if (i.style.shrinkToFit) {
-                while (f.pixelSize() > 7 && QFontMetricsF(f).horizontalAdvance(i.text) > i.rect.width())
-                    f.setPixelSize(f.pixelSize() - 1);
-            }
-            p.setFont(f);
             p.setPen(Qt::black);
-            p.drawText(i.rect, i.align, i.text);
+            if (i.lines.isEmpty() && !i.text.isEmpty()) {
+                // An item made by hand: fitted now.
+                const pages::FittedText fitted = pages::fitText(fontOf(i.style), i.text, i.rect.size(), i.style.fit);
+                pages::drawLines(p, pages::sized(fontOf(i.style), fitted.pixelSize), i.rect, fitted.lines, i.align);
+            } else {
+                pages::drawLines(p, i.font(), i.rect, i.lines, i.align);
+            }
             break;
         }
         }

@@ -296,7 +296,8 @@ Card8 card8(const Piece* piece, const CardRow& row, int form, const QDate& today
     }
     if (!piece)
         return c;
-    const Piece& p = *piece;
+    // A card names the part by its own size and sides, not as it lay.
+    const Piece p = piece->own();
     c.sheet = upTo(row.numlst, 0);
     c.size = fixedOne(p.g1det) + QLatin1Char('x') + fixedOne(p.g2det);
     if (form == 2) {
@@ -342,8 +343,9 @@ QString edgeNames(const Piece& p)
     return out;
 }
 
-Card6 card6(const Piece& p)
+Card6 card6(const Piece& laid)
 {
+    const Piece p = laid.own();
     Card6 c;
     c.sheet = QString::number(wholeNumber(p.numlst));
     c.material = p.mat;

@@ -173,6 +173,33 @@ private slots:
         QCOMPARE(w.count(QStringLiteral("select count(*) from RVDET where NBVRT = ?"), {v.nbvrt}), 5);   // parts stay
     }
 
+    void partListShowsEveryPieceOfAPartAsEnteredAndTheMapAsLaid()
+    {
+        Workshop w;
+        const auto v = w.handVariant(QStringLiteral("V"));
+        w.db().exec(QStringLiteral("insert into RDET (CUSTNUM, NP, G1, G2, G3, TMAT, MAT, CNT, CUSTID, OV) "
+                                   "values ('K-1', 3, 564, 100, 16, 'ЛДСП', 'Белый', 2, 2, 0)"));
+        const qint64 part = w.scalar(QStringLiteral("select max(NBDET) from RDET")).toLongLong();
+        // NUMD 1 lies as entered, NUMD 2 turned; NUMD 5's part is gone.
+        w.db().exec(QStringLiteral("update RVDET set NBDET = ?, G1DET = 564, G2DET = 100, ORN = 2 where NUMD = 1"),
+                    {part});
+        w.db().exec(QStringLiteral("update RVDET set NBDET = ?, G1DET = 100, G2DET = 564, ORN = 2 where NUMD = 2"),
+                    {part});
+        struct Case {
+            double numd, length, width, laidLength;
+        };
+        const Case cases[] = {
+            {1, 564, 100, 564}, {2, 564, 100, 100}, {4, 1600, 400, 1600}, {5, 2000, 1500, 2000},
+        };
+        RecordSet rows = piecesQuery(v.nbvrt, std::nullopt, PieceFilter::All).open(w.db());
+        for (const Case& c : cases) {
+            QVERIFY(rows.locate({QStringLiteral("NUMD")}, {c.numd}));
+            QCOMPARE(ownLength(rows), c.length);
+            QCOMPARE(ownWidth(rows), c.width);
+            QCOMPARE(mapPieceFrom(rows).piece.w, c.laidLength);
+        }
+    }
+
     void sectionWithoutSheetsRecomputesNothing()
     {
         Workshop w;
