@@ -3,6 +3,7 @@
 #include "VariantStorage.h"
 #include "common/Format.h"
 #include "common/InputRules.h"
+#include "common/Schema.h"
 #include "database/Parameters.h"
 
 #include <QHash>
@@ -125,19 +126,19 @@ QString unplacedReasonNote(UnplacedReason reason)
 {
     switch (reason) {
     case UnplacedReason::InvalidSize:
-        return QStringLiteral("неверный размер");
+        return QStringLiteral("размер");
     case UnplacedReason::InvalidCount:
-        return QStringLiteral("неверное кол-во");
+        return QStringLiteral("кол-во");
     case UnplacedReason::NoStock:
         return QStringLiteral("нет листов");
     case UnplacedReason::LargerThanSheets:
-        return QStringLiteral("больше листов");
+        return QStringLiteral("не входит");
     case UnplacedReason::GrainForbidsTurning:
         return QStringLiteral("текстура");
     case UnplacedReason::MethodDoesNotTurn:
-        return QStringLiteral("без поворота");
+        return QStringLiteral("поворот");
     case UnplacedReason::StockUsedUp:
-        return QStringLiteral("листов не хватило");
+        return QStringLiteral("мало листов");
     case UnplacedReason::NoPlaceFound:
         return QStringLiteral("нет места");
     }
@@ -224,13 +225,18 @@ QStringList NameUnplacedReasons(Section& s, const std::vector<StockRow>& stock, 
     struct Part {
         double g1, g2;
         bool mayTurn;
+        QString note;
     };
     QHash<qint64, Part> parts;
     RecordSet partRows = s.db.select(QStringLiteral("select * from RDET where NBDET in (select NBDET from RVDET "
                                                     "where NBVRT = ? and NUMLST = -1)"),
                                      {s.nbvrt});
     for (partRows.first(); !partRows.eof(); partRows.next())
-        parts.insert(partRows.i64("NBDET"), {partRows.d("G1"), partRows.d("G2"), partRows.i("CUSTID") == 2});
+        parts.insert(partRows.i64("NBDET"),
+                     {partRows.d("G1"), partRows.d("G2"), partRows.i("CUSTID") == 2, partRows.str("PRIM")});
+    // The note keeps its column's length; the part's own note gives way to
+    // the mark and the reason, which are what the unplaced list is read for.
+    const int noteLength = schema::table(QStringLiteral("RVDET"))->column(QStringLiteral("PRIM"))->length;
 
     QStringList lines;
     int untold = 0;
@@ -239,19 +245,20 @@ QStringList NameUnplacedReasons(Section& s, const std::vector<StockRow>& stock, 
                                      {s.nbvrt});
     for (unplaced.first(); !unplaced.eof(); unplaced.next()) {
         const qint64 key = unplaced.i64("NBDET");
+        const auto part = parts.constFind(key);
+        if (part == parts.constEnd())
+            continue;
         UnplacedReason reason;
         QString told;
         if (const RefusedRow* r = refused.value(key)) {
             reason = r->reason;
             told = r->problem;
         } else {
-            const auto part = parts.constFind(key);
-            if (part == parts.constEnd())
-                continue;
             reason = unplacedReason(part->g1, part->g2, part->mayTurn, stock, usedOfRow, rule);
             told = unplacedReasonText(reason);
         }
-        unplaced.set("PRIM", unplaced.str("PRIM") + QLatin1Char(' ') + unplacedReasonNote(reason));
+        const QString mark = QStringLiteral(" (НРД) ") + unplacedReasonNote(reason);
+        unplaced.set("PRIM", part->note.left(qMax(0, noteLength - int(mark.size()))) + mark);
         unplaced.post();
         if (lines.size() < kMostReasonLines)
             lines << QStringLiteral("Не размещена деталь %1 (%2 шт.): %3").arg(QString::number(key), QString::number(unplaced.i("CNT")), told);

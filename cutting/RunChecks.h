@@ -35,7 +35,7 @@ enum class UnplacedReason {
 // The reason in the log's words ("листов не хватило").
 QString unplacedReasonText(UnplacedReason reason);
 // The reason as the stored note of an unplaced row carries it, after
-// " (НРД)": a few words, since the note keeps 30 characters.
+// " (НРД)": a word or two, since the note keeps 30 characters.
 QString unplacedReasonNote(UnplacedReason reason);
 
 // A row of the kind that is not laid out: its key, what is wrong with it,
@@ -82,10 +82,11 @@ struct FitRule {
 UnplacedReason unplacedReason(double g1, double g2, bool mayTurn, const std::vector<StockRow>& stock,
                               const QHash<qint64, int>& usedOfRow, const FitRule& rule);
 
-// Names the reason of every unplaced row the section holds: its note gets
-// the reason after " (НРД)" and the log one line per row ("Не размещена
-// деталь 17 (2 шт.): листов не хватило"), at most a screenful; rows of the
-// refused list keep their own reason. Returns the log lines.
+// Names the reason of every unplaced row the section holds: its note becomes
+// the part's note, cut where the rest would not fit, " (НРД) " and the reason
+// ("Полка (НРД) мало листов"), and the log gets one line per row ("Не
+// размещена деталь 17 (2 шт.): листов не хватило"), at most a screenful; rows
+// of the refused list keep their own reason. Returns the log lines.
 QStringList NameUnplacedReasons(Section& s, const std::vector<StockRow>& stock, const FitRule& rule,
                                 const std::vector<RefusedRow>& refusedParts);
 

@@ -109,15 +109,15 @@ TEST_F(RunChecks, ValuesOutsideTheirRangesAreNeverLaidOut)
     };
     const Case cases[] = {
         {"a negative length", "update RDET set G1 = ? where NBDET = ?", -600, Case::Part,
-         "размер -600 x 400 мм: допустимо больше 0 и не больше 100000 мм", "(НРД) неверный размер"},
+         "размер -600 x 400 мм: допустимо больше 0 и не больше 100000 мм", "(НРД) размер"},
         {"a part of 0 x 0", "update RDET set G1 = ?, G2 = 0 where NBDET = ?", 0, Case::Part,
-         "размер 0 x 0 мм: допустимо больше 0 и не больше 100000 мм", "(НРД) неверный размер"},
+         "размер 0 x 0 мм: допустимо больше 0 и не больше 100000 мм", "(НРД) размер"},
         {"an infinite width", "update RDET set G2 = ? where NBDET = ?", kInf, Case::Part,
-         "размер 600 x inf мм", "(НРД) неверный размер"},
+         "размер 600 x inf мм", "(НРД) размер"},
         {"a count of 2^31", "update RDET set CNT = ? where NBDET = ?", Q_INT64_C(2147483648), Case::Part,
-         "количество 2147483648: допустимо целое число от 0 до 100000", "(НРД) неверное кол-во"},
+         "количество 2147483648: допустимо целое число от 0 до 100000", "(НРД) кол-во"},
         {"a negative count", "update RDET set CNT = ? where NBDET = ?", -3, Case::Part,
-         "количество -3: допустимо целое число от 0 до 100000", "(НРД) неверное кол-во"},
+         "количество -3: допустимо целое число от 0 до 100000", "(НРД) кол-во"},
         {"a sheet of 2e15 mm", "update RLST set G1 = ? where NBLST = ?", 2e15, Case::Stock,
          "размер 2e+15 x 2070 мм: допустимо больше 0 и не больше 100000 мм", nullptr},
         {"an infinite sheet", "update RLST set G2 = ? where NBLST = ?", kInf, Case::Stock, "размер 2800 x inf мм",
@@ -217,15 +217,15 @@ TEST_F(RunChecks, EveryUnplacedPieceNamesItsReason)
         const char* told;
     };
     const Case cases[] = {
-        {"longer than every sheet", 3000, 500, 1, 2, true, "(НРД) больше листов", "(НРД) больше листов",
+        {"longer than every sheet", 3000, 500, 1, 2, true, "(НРД) не входит", "(НРД) не входит",
          "больше любого листа этого вида материала"},
         {"fits only turned, grain along", 500, 2500, 1, 0, true, "(НРД) текстура", "(НРД) текстура",
          "помещается на лист только повернутой, а текстура не позволяет повернуть"},
-        {"fits only turned, no grain", 500, 2500, 1, 2, true, "(НРД) без поворота", nullptr,
+        {"fits only turned, no grain", 500, 2500, 1, 2, true, "(НРД) поворот", nullptr,
          "помещается на лист только повернутой, а этот метод раскроя детали не поворачивает"},
         {"no stock of the kind", 600, 400, 2, 2, false, "(НРД) нет листов", "(НРД) нет листов",
          "нет листов этого вида материала"},
-        {"stock used up", 2000, 1500, 3, 0, true, "(НРД) листов не хватило", "(НРД) листов не хватило",
+        {"stock used up", 2000, 1500, 3, 0, true, "(НРД) мало листов", "(НРД) мало листов",
          "листов не хватило"},
     };
     for (const int method : {0, 1, 2, 4}) {
@@ -251,6 +251,15 @@ TEST_F(RunChecks, EveryUnplacedPieceNamesItsReason)
                 << log().toStdString();
         }
     }
+
+    // A note as long as its column gives way to the reason.
+    for (const char* table : {"RVR", "RVRT", "RVLST", "RVDET", "RLST"})
+        db().exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    const QString note = QStringLiteral("Боковина верхнего модуля лев.");
+    db().exec("update RDET set PRIM = ?", {note});
+    run(0);
+    EXPECT_EQ(db().scalar("select PRIM from RVDET where NUMLST = -1").toString(),
+              note.left(13) + QStringLiteral(" (НРД) нет листов"));
 }
 
 } // namespace
