@@ -524,6 +524,15 @@ namespace storage {
 
 double roundMoney(double v)
 {
+    // From 2^52 / 10^4 on a double has no digit left below the fourth
+    // decimal, so there is nothing to round; and multiplying such a value by
+    // 10^4 could overflow to infinity. It is kept as it is: the value stored
+    // is then the one written, and the readers that need a bound (a size, a
+    // price) check it against their own range. Infinity and NaN stay what
+    // they are.
+    constexpr double kNothingToRound = 4503599627370496.0 / 10000.0;
+    if (!(std::abs(v) < kNothingToRound))
+        return v;
     return std::round(v * 10000.0) / 10000.0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "BestCut.h"
 #include "Remnants.h"
+#include "RunChecks.h"
 #include "RunReporter.h"
 #include "VariantStorage.h"
 #include "common/DialogService.h"
@@ -70,6 +71,39 @@ QString stockOrder(int status, int sheetOrder)
     if (status == 4)
         return QString::fromLatin1(remnantsFirst[o]);
     return QString::fromLatin1(plain[o]);
+}
+
+// Rows of one kind whose stored values a run refuses are few (an old or
+// hand-edited database); beyond this many the kind is refused as a whole.
+constexpr int kMostRefusedRows = 10000;
+
+// The rows of a selection (`sql` with its conditions, `order` its order
+// clause) that the run may lay out: every row is checked, the refused ones
+// are added to `refused` and the selection is made again without them.
+RecordSet selectUsable(const Database& db, const QString& sql, QVariantList params, const QString& order,
+                       const char* key, bool (*isRefused)(const RecordSet&, RefusedRow*),
+                       std::vector<RefusedRow>& refused)
+{
+    RecordSet rows = db.select(sql + order, params);
+    for (rows.first(); !rows.eof(); rows.next()) {
+        RefusedRow r;
+        if (isRefused(rows, &r))
+            refused.push_back(r);
+    }
+    if (refused.empty())
+        return rows;
+    if (refused.size() > std::size_t(kMostRefusedRows))
+        throw DbError(QStringLiteral("слишком много строк с недопустимыми значениями (%1), допустимо не более %2")
+                          .arg(refused.size())
+                          .arg(kMostRefusedRows));
+    QStringList marks;
+    for (const RefusedRow& r : refused) {
+        marks << QStringLiteral("?");
+        params << r.key;
+    }
+    return db.select(sql + QStringLiteral(" and %1 not in (%2)").arg(QLatin1String(key), marks.join(QLatin1Char(','))) +
+                         order,
+                     params);
 }
 
 } // namespace
@@ -342,15 +376,21 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
     s.g3 = kind.d("G3");
     PrepareSection(s);
 
+    // The kind's stock and parts, each row held to the ranges the cards keep;
+    // a row outside them is left out of the selection the engines get.
     QString stockSql = QStringLiteral("select * from RLST where OV = 0");
     if (o.materialStatus == 1 || o.materialStatus == 2)
         stockSql += QStringLiteral(" and VID = %1").arg(o.materialStatus);
     stockSql += QStringLiteral(" and TMAT = ? and MAT = ? and ") + thicknessEquals(QStringLiteral("G3"));
-    stockSql += stockOrder(o.materialStatus, o.sheetOrder);
-    RecordSet stock = m_db.select(stockSql, {s.tmat, s.mat, s.g3});
+    std::vector<RefusedRow> refusedStock;
+    RecordSet stock = selectUsable(m_db, stockSql, {s.tmat, s.mat, s.g3}, stockOrder(o.materialStatus, o.sheetOrder),
+                                   "NBLST", &stockRowRefused, refusedStock);
     qint64 stockTotal = 0;
-    for (stock.first(); !stock.eof(); stock.next())
-        stockTotal += qMax(0, stock.i("CNT"));
+    std::vector<StockRow> stockRows;
+    for (stock.first(); !stock.eof(); stock.next()) {
+        stockTotal += stock.i("CNT");
+        stockRows.push_back({stock.i64("NBLST"), stock.d("G1"), stock.d("G2"), stock.i("CNT")});
+    }
 
     QString partSql = QStringLiteral("select * from RDET where OV = 0 and NBBL = 0");
     QVariantList partParams;
@@ -358,12 +398,14 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
         partSql += QStringLiteral(" and CUSTNUM = ?");
         partParams << o.order;
     }
-    partSql += QStringLiteral(" and TMAT = ? and MAT = ? and ") + thicknessEquals(QStringLiteral("G3")) +
-               QStringLiteral(" order by NBDET");
+    partSql += QStringLiteral(" and TMAT = ? and MAT = ? and ") + thicknessEquals(QStringLiteral("G3"));
     partParams << s.tmat << s.mat << s.g3;
-    RecordSet parts = m_db.select(partSql, partParams);
+    std::vector<RefusedRow> refusedParts;
+    RecordSet parts = selectUsable(m_db, partSql, partParams, QStringLiteral(" order by NBDET"), "NBDET",
+                                   &partRowRefused, refusedParts);
 
-    const bool hasParts = !parts.isEmpty();
+    // Refused parts are stored as unplaced: the kind is computed for them too.
+    const bool hasParts = !parts.isEmpty() || !refusedParts.empty();
     const bool hasStock = !stock.isEmpty();
     if (!hasStock || !hasParts) {
         log(QStringLiteral("ПРЕДУПРЕЖДЕНИЕ САРНЕЛО НЕ ПРОИЗВОДИТСЯ !"));
@@ -374,9 +416,11 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
         else
             log(QStringLiteral("Отстутствуют ДЕТАЛИ и ЛИСТЫ для раскроя"));
     }
+    for (const RefusedRow& r : refusedStock)
+        log(refusedStockLine(r));
     qint64 pieces = 0;
     for (parts.first(); !parts.eof(); parts.next())
-        pieces += qMax(0, parts.i("CNT"));
+        pieces += parts.i("CNT");
     if (pieces > kMaxPiecesPerKind || stockTotal > kMaxStockPerKind) {
         // Laying out such a kind would take more memory than the machine has:
         // it is refused and the run reports it, nothing of the kind changes.
@@ -404,6 +448,13 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
         lrez = kind.d("LREZ");
         lkr = kind.d("LKR");
     }
+    // A kerf or trim outside its range (a negative kerf lays pieces over one
+    // another) refuses the kind: nothing of it is laid out.
+    const QString settingsFault = cuttingSettingsProblem(lrez, lkr, kind.b("CHGN"));
+    if (!settingsFault.isEmpty()) {
+        log(QStringLiteral("Ошибка: ") + settingsFault);
+        return KindOutcome::Failed;     // the transaction rolls the section back
+    }
     cutting::StripSettings settings;
     settings.Lrez = lrez;
     settings.Lkr = lkr;
@@ -411,7 +462,9 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
 
     const bool linear = kind.i("UID") == 1;
     int method = linear ? 3 : o.method;
-    if (linear || o.method == 0 || o.method == 1) {
+    if (parts.isEmpty()) {
+        // Every part row of the kind was refused: there is nothing to lay out.
+    } else if (linear || o.method == 0 || o.method == 1) {
         cutting::StripList partList, sheetList;
         const int type = linear ? 3 : o.method;
         fillList(partList, parts, type, false);
@@ -430,10 +483,16 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
         else
         {
             // The options' time, else the settings' (a database older than
-            // the setting has none: a few seconds).
+            // the setting has none, and 0 stands for none: a few seconds).
             double limit = o.timeLimit;
-            if (limit <= 0 && cnf.hasColumn(QStringLiteral("BestTime")))
+            if (limit <= 0 && cnf.hasColumn(QStringLiteral("BestTime"))) {
                 limit = cnf.d("BestTime");
+                const QString fault = limit == 0 ? QString() : bestTimeProblem(limit);
+                if (!fault.isEmpty()) {
+                    log(QStringLiteral("Ошибка: ") + fault);
+                    return KindOutcome::Failed;
+                }
+            }
             if (limit <= 0)
                 limit = 3;
             RunBestMethod(s, parts, stock, BestRunSettings{lkr, lrez, limit, o.seed}, m_reporter);
@@ -449,6 +508,12 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
             return KindOutcome::Failed;   // the transaction rolls the section back
         }
     }
+    std::vector<UnplacedPart> refusedPieces;
+    for (const RefusedRow& r : refusedParts)
+        refusedPieces.push_back({r.key, r.pieces});
+    StoreUnplacedParts(s, refusedPieces);
+    const QStringList reasons =
+        NameUnplacedReasons(s, stockRows, FitRule{method, lrez, lkr, settings.KerfInTrim}, refusedParts);
 
     SectionStatistics(s, int(stockTotal));
     FinishSection(s, lkr, lrez, method);
@@ -468,6 +533,8 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
     bool unplaced = false;
     const QString summary = kindSummary(s.nbvrt, &unplaced);
     t.commit();
+    for (const QString& line : reasons)
+        log(line);
     if (!summary.isEmpty())
         log(summary);
     if (unplaced)

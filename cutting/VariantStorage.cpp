@@ -2,6 +2,7 @@
 
 #include "RunReporter.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 #include "common/Schema.h"
 #include "common/Turning.h"
 #include "common/dbf/DbfTable.h"
@@ -10,6 +11,8 @@
 
 #include <QDateTime>
 #include <QHash>
+
+#include <cmath>
 
 namespace sarnelo {
 
@@ -320,6 +323,35 @@ void StoreAllUnplaced(Section& s, RecordSet& parts)
             StoreBlockParts(s, parts.i64("NBDET"), parts.d("G1"), parts.d("G2"), parts.d("G3"), nbvdet, -1, number);
     }
     s.rowCounter = number;
+}
+
+void StoreUnplacedParts(Section& s, const std::vector<UnplacedPart>& parts)
+{
+    PartIndex partIndex(s.db);
+    RowWriter pieceWriter(s.db, QStringLiteral("RVDET"), rvdetColumns());
+    for (const UnplacedPart& u : parts) {
+        if (!partIndex.find(u.nbdet))
+            continue;
+        RecordSet& part = partIndex.row();
+        RowValues r(pieceWriter, rvdetColumns());
+        fillPieceRow(r, s, part);
+        makeUnplaced(r, part, u.pieces);
+        // A size the run refused is stored as 0, not carried into the variant
+        // where every report and printout would compute with it: the note and
+        // the log tell the value.
+        const auto shown = [&](const char* c) {
+            const double v = part.d(QString::fromLatin1(c));
+            return std::isfinite(v) && v >= 0 && v <= kMaxLength ? v : 0.0;
+        };
+        r.set("G1DET", shown("G1"));
+        r.set("G2DET", shown("G2"));
+        ++s.rowCounter;
+        r.set("NUMPP", s.rowCounter);
+        r.set("NUMD", s.rowCounter);
+        const qint64 nbvdet = pieceWriter.insert(r.values());
+        if (part.b("CHBL"))
+            StoreBlockParts(s, u.nbdet, shown("G1"), shown("G2"), part.d("G3"), nbvdet, -1, s.rowCounter);
+    }
 }
 
 void StoreCutResult(Section& s, const QString& resultPath, RecordSet& selection, RunReporter* reporter)

@@ -60,6 +60,14 @@ void StoreLayoutResult(Section& s, const std::vector<PlacedResult>& results, Rec
 // Stores every part of the selection as unplaced (mixed method, no stock).
 void StoreAllUnplaced(Section& s, RecordSet& parts);
 
+// Parts the run handed to no engine (rows whose stored values it refused),
+// stored as unplaced with the given number of pieces each.
+struct UnplacedPart {
+    qint64 nbdet = 0;
+    int pieces = 0;
+};
+void StoreUnplacedParts(Section& s, const std::vector<UnplacedPart>& parts);
+
 // Appends the components of a block row for its stored RVDET row.
 void StoreBlockParts(Section& s, qint64 blockNbdet, double blockG1, double blockG2, double blockG3,
                      qint64 nbvdet, double numlst, double numd);

@@ -322,8 +322,11 @@ bool betterLayout(const BestLayout& a, const BestLayout& b)
 // all of them are done. Whether to go on is decided between rounds, so the
 // same seed and the same number of rounds give the same layout however the
 // threads were scheduled.
-BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock,
-                   const BestSettings& settings, BestProgress* progress)
+namespace {
+
+// The search on parts and stock whose sizes it can work with.
+BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock,
+                         const BestSettings& settings, BestProgress* progress)
 {
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
@@ -338,8 +341,8 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
         oneSize = oneSize && s.length == stock[0].length && s.width == stock[0].width;
     for (const BestPart& p : parts)
         partArea += std::max(0, p.count) * p.length * p.width;
-    const std::size_t areaBound =
-        oneSize ? std::size_t(std::ceil(partArea / (stock[0].length * stock[0].width) - 1e-9)) : 0;
+    const double sheetsByArea = oneSize ? std::ceil(partArea / (stock[0].length * stock[0].width) - 1e-9) : 0;
+    const std::size_t areaBound = sheetsByArea >= 0 && sheetsByArea < 1e15 ? std::size_t(sheetsByArea) : 0;
 
     int pieces = 0;
     for (const BestPart& p : parts)
@@ -552,6 +555,55 @@ BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestSto
     best.iterations = iterations;
     best.provenSheets = int(provenSheets);
     return best;
+}
+
+bool workableSize(double v)
+{
+    return std::isfinite(v) && v > 0 && v <= kLargestSize;
+}
+
+} // namespace
+
+BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock,
+                   const BestSettings& settings, BestProgress* progress)
+{
+    // A part row the engine cannot work with stays unplaced, a stock row is
+    // not used; with a kerf or trim below zero (pieces laid over one another)
+    // nothing is laid out. The search sees only the rest, renumbered.
+    const bool workableSettings = std::isfinite(settings.kerf) && settings.kerf >= 0 && std::isfinite(settings.trim) &&
+                                  settings.trim >= 0;
+    std::vector<int> partOf, stockOf;
+    std::vector<BestPart> usableParts;
+    std::vector<BestStock> usableStock;
+    for (std::size_t t = 0; t < parts.size(); ++t)
+        if (workableSettings && workableSize(parts[t].length) && workableSize(parts[t].width)) {
+            partOf.push_back(int(t));
+            usableParts.push_back(parts[t]);
+        }
+    for (std::size_t r = 0; r < stock.size(); ++r)
+        if (workableSettings && workableSize(stock[r].length) && workableSize(stock[r].width)) {
+            stockOf.push_back(int(r));
+            usableStock.push_back(stock[r]);
+        }
+    if (usableParts.size() == parts.size() && usableStock.size() == stock.size())
+        return searchLayouts(parts, stock, settings, progress);
+
+    BestLayout layout = searchLayouts(usableParts, usableStock, settings, progress);
+    for (BestPiece& p : layout.pieces)
+        p.part = partOf[std::size_t(p.part)];
+    for (int& row : layout.sheets)
+        row = stockOf[std::size_t(row)];
+    std::vector<int> unplaced(parts.size(), 0);
+    for (std::size_t t = 0; t < parts.size(); ++t)
+        unplaced[t] = std::max(0, parts[t].count);
+    // A layout without an unplaced list (no search ran) leaves every row unplaced.
+    for (std::size_t u = 0; u < usableParts.size() && u < layout.unplaced.size(); ++u)
+        unplaced[std::size_t(partOf[u])] = layout.unplaced[u];
+    layout.unplaced = std::move(unplaced);
+    layout.unplacedTotal = 0;
+    for (const int left : layout.unplaced)
+        layout.unplacedTotal += left;
+    return layout;
 }
 
 } // namespace sarnelo::cutting

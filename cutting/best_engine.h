@@ -86,6 +86,12 @@ public:
     virtual void improved(int sheets, int unplaced, double seconds) { (void)sheets; (void)unplaced; (void)seconds; }
 };
 
+// The longest size the engine lays out, in mm: its grid counts cells in ints
+// and its bounds multiply areas, which sizes beyond this (or infinite ones)
+// would overflow. A part row beyond it (or not above 0) stays unplaced, a
+// stock row beyond it is not used.
+inline constexpr double kLargestSize = 1e9;
+
 BestLayout BestCut(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock,
                    const BestSettings& settings, BestProgress* progress = nullptr);
 

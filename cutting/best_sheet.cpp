@@ -99,7 +99,8 @@ SheetFiller::SheetFiller(const std::vector<BestPart>& parts, const std::vector<B
     : m_parts(parts), m_kerf(kerf)
 {
     m_grid = chooseGrid(parts, stock, kerf, trim, m_exactGrid);
-    const auto up = [&](double v) { return int(std::ceil(v / m_grid - 1e-9)); };
+    // A piece takes one cell at least, however coarse the grid of a large sheet.
+    const auto up = [&](double v) { return std::max(1, int(std::ceil(v / m_grid - 1e-9))); };
     const auto down = [&](double v) { return int(std::floor(v / m_grid + 1e-9)); };
     for (const BestStock& s : stock) {
         const double lg = s.length - 2 * trim + kerf;

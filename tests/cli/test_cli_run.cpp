@@ -84,15 +84,65 @@ TEST(CliRun, AFailedKindEndsTheRunWithExitOneAndTheKindNamed)
 {
     QTemporaryDir tmp;
     ASSERT_EQ(runCli({"init-db", tmp.path(), "--demo"}).rc, 0);
-    // A count no layout can hold in memory.
+    // More pieces than a layout can hold in memory: rows each within the
+    // count the cards allow, together past the limit of a kind.
     const QString kind = firstPartsKind(tmp.path());
-    open(tmp.path()).exec("update RDET set CNT = 1000000000 where NBDET = (select min(NBDET) from RDET)");
+    for (int row = 0; row < 11; ++row)
+        open(tmp.path()).exec("insert into RDET (TMAT, MAT, G3, G1, G2, CNT, OV, NBBL, CHBL, CUSTNUM) select TMAT, MAT, G3, "
+                              "G1, G2, 100000, 0, 0, 0, CUSTNUM from RDET where NBDET = (select min(NBDET) from RDET)");
     const CliRun r = runCli({"cut", tmp.path(), "--name", "Неделя"});
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.err, QStringLiteral("Не рассчитаны виды материалов: ") + kind + "\n");
     EXPECT_TRUE(r.out.contains("ВИД МАТЕРИАЛА НЕ РАССЧИТАН !"));
     // The other kinds are stored.
     EXPECT_GT(count(tmp.path(), "select count(*) from RVRT"), 0);
+}
+
+// Values an old database may hold and no card takes: a row outside its
+// range stays unplaced (or its sheet unused) with the reason in the log and
+// exit 0 with the warning; a setting outside its range refuses the kinds, exit 1.
+TEST(CliRun, StoredValuesOutsideTheirRangesAreToldAndNeverLaidOut)
+{
+    struct Case {
+        const char* name;
+        QStringList statements;
+        int rc;
+        QStringList out;          // in the printed log
+        const char* err;          // begins standard error
+    };
+    const Case cases[] = {
+        {"a negative part and 2^31 sheets",
+         {"update RDET set G1 = -600 where NBDET = (select min(NBDET) from RDET)",
+          "update RLST set CNT = 2147483648 where NBLST = (select min(NBLST) from RLST)"},
+         0,
+         {"Не размещена деталь %1 (", "мм: допустимо больше 0 и не больше 100000 мм",
+          "Лист %2 не используется: количество 2147483648: допустимо целое число от 0 до 100000"},
+         "Внимание: остались неразмещенные детали: "},
+        {"a negative kerf",
+         {"update RCNF set Lrez = -4"},
+         1,
+         {"Ошибка: недопустимая настройка раскроя: Значение поля «Ширина реза» должно быть от 0 до 50 (записано -4)",
+          "ВИД МАТЕРИАЛА НЕ РАССЧИТАН !"},
+         "Не рассчитаны виды материалов: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tmp;
+        ASSERT_EQ(runCli({"init-db", tmp.path(), "--demo"}).rc, 0);
+        const QString part = open(tmp.path()).scalar("select min(NBDET) from RDET").toString();
+        const QString sheet = open(tmp.path()).scalar("select min(NBLST) from RLST").toString();
+        for (const QString& sql : c.statements)
+            open(tmp.path()).exec(sql);
+        const CliRun r = runCli({"cut", tmp.path(), "--name", "Старая база"});
+        EXPECT_EQ(r.rc, c.rc) << r.err.toStdString();
+        for (const QString& line : c.out)
+            EXPECT_TRUE(r.out.contains(QString(line).replace("%1", part).replace("%2", sheet))) << r.out.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << r.err.toStdString();
+        if (c.rc == 0)
+            EXPECT_EQ(count(tmp.path(), "select count(*) from RVLST where NBLST = ?", {sheet}), 0);
+        else   // only a kind with kerf and trim of its own (the demo's glass) is computed
+            EXPECT_EQ(count(tmp.path(), "select count(*) from RVRT where LREZ < 0 or LKR < 0"), 0);
+    }
 }
 
 TEST(CliRun, ALongNameIsRefusedAndAnEmptyVariantIsNotArchived)

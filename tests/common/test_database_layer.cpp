@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace sarnelo;
 
 namespace {
@@ -39,6 +42,40 @@ TEST_F(DatabaseLayer, AppendedRowKeyIsReadableAtOnceAndRowsAreVisibleToLaterQuer
     EXPECT_EQ(again.str("MAT"), QString(""));
     EXPECT_FALSE(again.b("CHBL"));
     EXPECT_EQ(db().scalar("select count(*) from RDET where NBBL = 0").toInt(), 2);
+}
+
+// Money keeps four decimals, but no finite value may turn into infinity on
+// the way: 1e308 times 10^4 overflows a double.
+TEST_F(DatabaseLayer, MoneyRoundingKeepsEveryFiniteValueFinite)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double most = std::numeric_limits<double>::max();
+    struct Case {
+        double written;
+        double rounded;
+    };
+    const Case cases[] = {
+        {600.123456, 600.1235},
+        {-600.123456, -600.1235},
+        {1e12 + 0.5, 1e12 + 0.5},
+        {1e308, 1e308},
+        {-1e308, -1e308},
+        {most, most},
+        {inf, inf},
+        {-inf, -inf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        EXPECT_EQ(storage::roundMoney(c.written), c.rounded);
+    }
+    EXPECT_TRUE(std::isnan(storage::roundMoney(std::numeric_limits<double>::quiet_NaN())));
+
+    // Through a row: the largest money value is stored and read back as it was.
+    RecordSet rs = db().select("select * from RLST");
+    rs.append();
+    rs.set("G1", 1e308);
+    rs.post();
+    EXPECT_EQ(db().scalar("select G1 from RLST").toDouble(), 1e308);
 }
 
 TEST_F(DatabaseLayer, ValuesAreStoredWithTheirColumnTypes)

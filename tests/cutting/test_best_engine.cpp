@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace sarnelo;
@@ -196,6 +197,27 @@ TEST(BestEngine, KerfAndTrimLeaveRoomForNoMore)
     const std::vector<BestStock> stock = {{1000, 500, 10, 1}};
     EXPECT_EQ(cutChecked(parts, stock, quick(4, 10)).sheets.size(), 4u);
     EXPECT_EQ(cutChecked(parts, stock, quick(0, 5)).sheets.size(), 1u);
+}
+
+// Sizes no search can work with (a sheet of 2e15 mm once divided by zero on
+// its grid) and a kerf or trim below zero lay nothing out from them.
+TEST(BestEngine, SizesAndSettingsBeyondSenseLayNothingOut)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<BestPart> parts = {
+        {600, 400, 2, true, 1}, {inf, 400, 1, true, 2}, {-600, 400, 1, true, 3}, {0, 0, 1, true, 4}, {100, 50, 3, false, 5}};
+    const std::vector<BestStock> stock = {
+        {2e15, 2070, 1, 11}, {inf, inf, 1, 12}, {-2800, 2070, 1, 13}, {2800, 2070, 1, 14}};
+    const BestLayout l = cutChecked(parts, stock, quick(4, 10));
+    EXPECT_EQ(l.unplaced, (std::vector<int>{0, 1, 1, 1, 0}));
+    EXPECT_EQ(l.unplacedTotal, 3);
+    EXPECT_EQ(l.sheets, std::vector<int>{3});
+
+    for (const BestSettings& s : {quick(-4, 10), quick(4, -10), quick(inf, 10)}) {
+        const BestLayout none = cutChecked(parts, {{2800, 2070, 2, 14}}, s);
+        EXPECT_TRUE(none.sheets.empty());
+        EXPECT_EQ(none.unplacedTotal, 8);
+    }
 }
 
 TEST(BestEngine, StockInItsOrderAndTheSmallestLastSheet)

@@ -130,6 +130,7 @@ TEST_F(Run, ExpressWithNothingInUseRemovesTheNewVariant)
 TEST_F(Run, KindsWithoutStockOrWithoutPartsAreLogged)
 {
     white(600, 400, 2);
+    const QString part = db().scalar("select NBDET from RDET").toString();
     insertStock(db(), {{"G1", 2800}, {"G2", 2070}, {"TMAT", "МДФ"}, {"MAT", "Ваниль"}, {"G3", 18}});
     const CuttingResult r = run(named("V"));
     ASSERT_NE(r.nbvr, 0);
@@ -137,6 +138,7 @@ TEST_F(Run, KindsWithoutStockOrWithoutPartsAreLogged)
     EXPECT_EQ(rec.lines, (QStringList{"Экспресс - сарнело по видам материалов", sep, "ЛДСП__Белый__16 мм.",
                                       "ПРЕДУПРЕЖДЕНИЕ САРНЕЛО НЕ ПРОИЗВОДИТСЯ !",
                                       "Отстутствуют ЛИСТЫ для раскроя имеющихся деталей", " САРНЕЛО ПРОИЗВОДИТСЯ",
+                                      "Не размещена деталь " + part + " (2 шт.): нет листов этого вида материала",
                                       "Итог: листов использовано 0, листов осталось 0, деталей не размещено 2, "
                                       "выход 0.0 %",
                                       sep, "МДФ__Ваниль__18 мм.", "ПРЕДУПРЕЖДЕНИЕ САРНЕЛО НЕ ПРОИЗВОДИТСЯ !",
@@ -379,10 +381,10 @@ TEST_F(Run, TheVariantRowComesWithItsFirstSectionAndAFailedRunLeavesNone)
 
 TEST_F(Run, AKindTooLargeToLayOutIsRefusedNotAborted)
 {
-    // The import and the cards refuse such a count; a database written
-    // elsewhere can still hold it.
-    white(600, 400, 1);
-    db().exec("update RDET set CNT = 1000000000");
+    // Every row within the count the cards allow, together more pieces than
+    // a kind may hold.
+    for (int row = 0; row < 11; ++row)
+        white(600, 400, 100000);
     whiteStock(2800, 2070, 1);
     insertPart(db(), {{"G1", 700}, {"G2", 500}, {"TMAT", "МДФ"}, {"MAT", "Ваниль"}, {"G3", 18}});
     insertStock(db(), {{"G1", 2800}, {"G2", 2070}, {"TMAT", "МДФ"}, {"MAT", "Ваниль"}, {"G3", 18}});
@@ -398,7 +400,7 @@ TEST_F(Run, AKindTooLargeToLayOutIsRefusedNotAborted)
         const CuttingResult result = r.run(o);
         EXPECT_EQ(result.failedKinds, QStringList{"ЛДСП__Белый__16 мм."});
         EXPECT_EQ(result.sections, 1);
-        EXPECT_TRUE(rec.lines.join('\n').contains("слишком много деталей (1000000000)"));
+        EXPECT_TRUE(rec.lines.join('\n').contains("слишком много деталей (1100000)"));
     }
 }
 

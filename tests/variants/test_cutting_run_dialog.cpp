@@ -166,11 +166,10 @@ private slots:
         {
             Fixture f;
             f.w.part(3000, 3000, 1);      // larger than any sheet
-            // A part of a kind that cannot be laid out: far more pieces than any machine holds.
-            // The import and the cards refuse such a count, so it can only come with a
-            // database written elsewhere: it is put into the row directly.
-            const int huge = f.w.part(500, 300, 1, greyKind());
-            f.w.db().exec(QStringLiteral("update RDET set CNT = 2000000000 where NBDET = ?"), {huge});
+            // A part of a kind that cannot be laid out: the kind's own kerf is below
+            // zero, as a database written elsewhere may hold it (put into the row directly).
+            f.w.part(500, 300, 1, greyKind());
+            f.w.db().exec(QStringLiteral("update RGRP set CHGN = 1, LREZ = -4, LKR = 10 where MAT = 'Серый'"));
             qsizetype shownWhenTheBrowserOpened = -1;
             f.dialog.setBrowserOpener([&](qint64, const QString&) { shownWhenTheBrowserOpened = f.d.shown().size(); });
             f.dialog.nameEdit()->setText(QStringLiteral("V"));
