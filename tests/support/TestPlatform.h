@@ -7,6 +7,7 @@
 
 #include "common/OffscreenFonts.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace sarnelo::test {
