@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSqlRecord>
 
 #include <cmath>
@@ -309,10 +310,38 @@ void Database::keysWritten(const QString& table) const
                .arg(name, key));
 }
 
+WaitCancelled::WaitCancelled()
+    : DbError(QStringLiteral("Ожидание базы данных прервано: в нее пишет другая программа; ничего не записано"))
+{
+}
+
+namespace {
+thread_local WriteWaiter* g_waiter = nullptr;
+} // namespace
+
+QString WriteWaiter::text()
+{
+    return QStringLiteral("Ожидание базы данных: в нее пишет другая программа...");
+}
+
+ScopedWriteWaiter::ScopedWriteWaiter(WriteWaiter& waiter) : m_previous(g_waiter)
+{
+    g_waiter = &waiter;
+}
+
+ScopedWriteWaiter::~ScopedWriteWaiter()
+{
+    g_waiter = m_previous;
+}
+
 void Database::begin() const
 {
     if (!m_state)
         throw DbError(QStringLiteral("База данных не открыта"));
+    if (m_state->depth == 0 && g_waiter) {
+        beginWaiting(*g_waiter);
+        return;
+    }
     if (m_state->depth++ != 0)
         return;
     // IMMEDIATE takes the write lock at once, so a second writer waits for it
@@ -423,6 +452,28 @@ bool Database::tryBegin(int waitMs) const
     if (error.nativeErrorCode() == QLatin1String("5") || error.nativeErrorCode() == QLatin1String("6"))
         return false;
     throw DbError(QStringLiteral("Не удалось начать транзакцию: %1").arg(error.text()));
+}
+
+// The write lock asked for a quarter second at a time; between the tries the
+// waiter keeps its window painting and may end the wait. It is told once
+// that the wait began and once that it ended.
+void Database::beginWaiting(WriteWaiter& waiter) const
+{
+    if (tryBegin(0))
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    struct Told {
+        WriteWaiter& waiter;
+        ~Told() { waiter.waiting(QString()); }
+    } told{waiter};
+    waiter.waiting(WriteWaiter::text());
+    while (!tryBegin(WriteWaiter::kSliceMs)) {
+        if (!waiter.keepWaiting())
+            throw WaitCancelled();
+        if (waited.elapsed() >= waiter.limitMs())
+            throw DbError(QStringLiteral("Не удалось начать транзакцию: database is locked"));
+    }
 }
 
 Transaction::Transaction(const Database& db) : m_db(db) { m_db.begin(); }
