@@ -23,6 +23,10 @@ DbError::DbError(const QString& message)
 {
 }
 
+namespace {
+void forgetStatements(const QString& connection);
+} // namespace
+
 struct Database::State {
     QString connection;
     QString path;
@@ -33,6 +37,7 @@ struct Database::State {
     {
         if (connection.isEmpty())
             return;
+        forgetStatements(connection);
         {
             QSqlDatabase db = QSqlDatabase::database(connection, false);
             if (db.isOpen())
@@ -106,19 +111,59 @@ QVariant adaptValue(const QVariant& v)
     return v;
 }
 
-QSqlQuery prepare(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+// The server's prepared statements, kept per connection and used again: a
+// statement the server prepares anew costs three round trips (prepare,
+// execute, release), and an import of thousands of rows repeats a handful of
+// statements thousands of times. A statement without values (the creation
+// of tables and indexes) empties the connection's store, since the stored
+// plans may no longer fit the tables.
+constexpr int kMaxKeptStatements = 256;
+thread_local QHash<QString, QHash<QString, QSqlQuery>> t_keptStatements;
+
+void forgetStatements(const QString& connection)
+{
+    t_keptStatements.remove(connection);
+}
+
+enum class Reuse { Kept, Fresh };
+
+// REUSE Kept: the caller reads the result at once (a later use of the same
+// statement replaces it); Fresh for results walked while other statements run.
+QSqlQuery prepare(const QSqlDatabase& db, const QString& sql, const QVariantList& params, Reuse reuse = Reuse::Kept)
 {
     const bool server = isServer(db);
     const QString text = server ? adaptSql(sql) : sql;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     // The server prepares only queries and row changes, not the creation of
     // tables or indexes: a statement without values runs as it is.
     if (server && params.isEmpty()) {
+        forgetStatements(db.connectionName());
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
         if (!q.exec(text))
             throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
         return q;
     }
+    if (server && reuse == Reuse::Kept) {
+        QHash<QString, QSqlQuery>& kept = t_keptStatements[db.connectionName()];
+        auto it = kept.find(text);
+        if (it == kept.end()) {
+            if (kept.size() >= kMaxKeptStatements)
+                kept.clear();
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.prepare(text))
+                throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
+            it = kept.insert(text, q);
+        }
+        QSqlQuery& q = *it;
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, adaptValue(params[i]));
+        if (!q.exec())
+            throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
+        return q;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
     if (!q.prepare(text))
         throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
     for (const QVariant& p : params)
@@ -277,7 +322,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) const
 void Database::forEachRow(const QString& sql, const QVariantList& params,
                           const std::function<void(const QVariantList&)>& row) const
 {
-    QSqlQuery q = prepare(handle(), sql, params);
+    QSqlQuery q = prepare(handle(), sql, params, Reuse::Fresh);
     const int n = q.record().count();
     QVariantList values;
     while (q.next()) {
