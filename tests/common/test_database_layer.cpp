@@ -350,6 +350,23 @@ TEST_F(DatabaseLayer, AWriterWaitsForAnotherProgramThroughTheWaiter)
     EXPECT_EQ(silent.calls, 0);
 }
 
+// A statement is prepared once and used again (on a server); a change of the
+// tables in between (the start-up repair adds columns) must not leave it
+// working on the old shape.
+TEST_F(DatabaseLayer, AStatementUsedAgainSeesTheTableAsItIsNow)
+{
+    db().exec("insert into RKRM (KrmName, G3) values (?, ?)", {"ПВХ 2", 2});
+    const QString sql = QStringLiteral("select * from RKRM where KrmName = ?");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(db().select(sql, {"ПВХ 2"}).count(), 1);
+    EXPECT_FALSE(db().select(sql, {"ПВХ 2"}).hasColumn("EXTRA"));
+    db().exec("alter table RKRM add column EXTRA int");
+    RecordSet after = db().select(sql, {"ПВХ 2"});
+    EXPECT_TRUE(after.hasColumn("EXTRA"));
+    EXPECT_EQ(after.count(), 1);
+    EXPECT_EQ(db().select(sql, {"ПВХ 1"}).count(), 0);
+}
+
 TEST(DatabaseOpen, AMissingFileIsAnErrorAndIsNotCreated)
 {
     QTemporaryDir tmp;
