@@ -88,7 +88,7 @@ TEST_F(Migration, EveryRowAndValueArrivesAndTheLinksHoldForACutAndAnArchive)
     rdet->columns.append({"OLDNOTE", JetType::Text, 20});
     for (QVariantList& r : rdet->rows)
         r << QStringLiteral("старое");
-    tables.append({"Заметки", {{"Текст", JetType::Text, 50}}, {{QStringLiteral("привет")}}});
+    tables.append({"Заметки", {{"Текст", JetType::Text, 50}}, {{QStringLiteral("привет")}}, {}});
     tables.removeIf([](const JetTypedTable& t) { return t.name == QLatin1String("RGRPI"); });
     const QString mdb = file("DBSARNELO.MDB", jetFile(tables));
     const QString dir = folder("shop");
@@ -283,7 +283,9 @@ TEST_F(Migration, RefusalsNameTheCauseAndLeaveTheTargetAsItWas)
         {"no smallest remnant size", [] { return withValue("RCNF", 0, "MinSize", 0.0); },
          {"поле MinSize", "от 1 до 100000"}},
         {"a coefficient that is not whole", [] { return withValue("RCNF", 0, "Kof", QStringLiteral("2.5")); },
-         {"поле Kof", "целым числом от 1 до 10000"}},
+         {"таблица RCNF, строка настроек, поле Kof", "значение 2.5 не является целым числом"}},
+        {"a coefficient of none", [] { return withValue("RCNF", 0, "Kof", 0); },
+         {"таблица RCNF, строка настроек, поле Kof", "целым числом от 1 до 10000"}},
         {"a part of negative length", [] { return withValue("RDET", 3, "G1", -720.5); },
          {"таблица RDET, строка NBDET=15, поле G1", "больше 0 и не больше 100000 мм"}},
         {"a part of no finished width", [] { return withValue("RDET", 3, "GD2", 0.0); },
@@ -291,7 +293,9 @@ TEST_F(Migration, RefusalsNameTheCauseAndLeaveTheTargetAsItWas)
         {"a part of a thousand kilometres", [] { return withValue("RDET", 0, "G2", 1e9); },
          {"таблица RDET, строка NBDET=10, поле G2", "не больше 100000 мм"}},
         {"a part count that is not whole", [] { return withValue("RDET", 3, "CNT", QStringLiteral("2.5")); },
-         {"таблица RDET, строка NBDET=15, поле CNT", "целым числом от 0 до 100000", "«2.5»"}},
+         {"таблица RDET, строка NBDET=15, поле CNT", "значение 2.5 не является целым числом"}},
+        {"a negative part count", [] { return withValue("RDET", 3, "CNT", -3); },
+         {"таблица RDET, строка NBDET=15, поле CNT", "целым числом от 0 до 100000", "«-3»"}},
         {"a negative allowance", [] { return withValue("RDET", 3, "GP1", -1.0); },
          {"таблица RDET, строка NBDET=15, поле GP1", "от 0 до 100000 мм"}},
         {"a negative stock count", [] { return withValue("RLST", 1, "CNT", -2); },
