@@ -998,21 +998,24 @@ void RecordSet::post()
                 marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(','));
         }
+        // The stored row is read back, so that defaults and the new key are
+        // in the result set exactly as a later query would see them: the
+        // server returns it with the insert, SQLite is asked for it.
         QVariant key;
+        QSqlQuery back;
+        bool found = false;
         if (m_db.isServer()) {
-            QSqlQuery q = prepare(m_db.handle(), sql + QStringLiteral(" RETURNING %1").arg(m_keyWhere.toLower()), values);
-            if (q.next())
-                key = q.value(0);
+            back = prepare(m_db.handle(), sql + QStringLiteral(" RETURNING *"), values);
+            found = back.next();
+            if (found)
+                key = back.value(back.record().indexOf(m_keyWhere.toLower()));
         } else {
-            QSqlQuery q = prepare(m_db.handle(), sql, values);
-            key = q.lastInsertId();
+            key = prepare(m_db.handle(), sql, values).lastInsertId();
+            back = prepare(m_db.handle(), QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(table, m_keyWhere), {key});
+            found = back.next();
         }
-        // Read the stored row back, so that defaults and the new key are in
-        // the result set exactly as a later query would see them.
-        QSqlQuery back = prepare(m_db.handle(),
-                                 QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(table, m_keyWhere), {key});
         QVector<QVariant> row = m_buffer;
-        if (back.next()) {
+        if (found) {
             const QSqlRecord rec = back.record();
             for (int c = 0; c < m_names.size(); ++c) {
                 if (m_names[c] == kRowId) {
