@@ -462,6 +462,7 @@ TEST_F(Faults, AWaitEndedByCtrlCStoresNothing)
         LockHolder holder(dir);
         ASSERT_TRUE(holder.locked());
         QProcess p;
+        p.setReadChannel(QProcess::StandardError);
         p.start(kCli, QStringList(w.args).replaceInStrings("%1", dir));
         QString err;
         QElapsedTimer clock;
@@ -474,7 +475,8 @@ TEST_F(Faults, AWaitEndedByCtrlCStoresNothing)
         err += QString::fromUtf8(p.readAllStandardError());
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 1);
-        EXPECT_TRUE(err.contains("Ожидание базы данных прервано")) << err.toStdString();
+        EXPECT_TRUE(err.contains("ожидание базы данных прервано", Qt::CaseInsensitive)) << err.toStdString();
+        EXPECT_FALSE(err.contains("отказала")) << err.toStdString();
     }
     EXPECT_EQ(integrity(dir), "ok");
     EXPECT_EQ(contents(dir), before);
