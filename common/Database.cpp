@@ -114,9 +114,9 @@ QVariant adaptValue(const QVariant& v)
 // The server's prepared statements, kept per connection and used again: a
 // statement the server prepares anew costs three round trips (prepare,
 // execute, release), and an import of thousands of rows repeats a handful of
-// statements thousands of times. A statement without values (the creation
-// of tables and indexes) empties the connection's store, since the stored
-// plans may no longer fit the tables.
+// statements thousands of times. Any other statement (one that creates,
+// changes or drops a table or index) empties the connection's store, since
+// the stored plans may no longer fit the tables.
 constexpr int kMaxKeptStatements = 256;
 thread_local QHash<QString, QHash<QString, QSqlQuery>> t_keptStatements;
 
@@ -135,7 +135,9 @@ QSqlQuery prepare(const QSqlDatabase& db, const QString& sql, const QVariantList
     const QString text = server ? adaptSql(sql) : sql;
     // The server prepares only queries and row changes, not the creation of
     // tables or indexes: a statement without values runs as it is.
-    if (server && params.isEmpty()) {
+    static const QRegularExpression rowStatement(QStringLiteral("^\\s*(select|insert|update|delete)\\s"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (server && params.isEmpty() && !rowStatement.match(text).hasMatch()) {
         forgetStatements(db.connectionName());
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -962,7 +964,11 @@ void RecordSet::postEdit(const QString& table, const QStringList& names, QVarian
         }
         throw RowConflict(conflictMessage());
     }
-    if (!names.isEmpty()) {
+    // A post that changes nothing (a usage flag set again) writes nothing.
+    bool changes = false;
+    for (int c = 0; c < m_names.size() && !changes; ++c)
+        changes = m_changed[c] && m_buffer[c] != fresh[c];
+    if (changes && !names.isEmpty()) {
         QStringList sets;
         for (const QString& n : names)
             sets << n + QStringLiteral("=?");
