@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "ConsoleWait.h"
 #include "PrintCommands.h"
 #include "database/Directories.h"
 #include "common/OffscreenFonts.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
     sarnelo::appDirs() = sarnelo::findProgramDirectories();
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // Every writer of the command waits for another program's write.
+    sarnelo::cli::ConsoleWait wait;
+    const sarnelo::ScopedWriteWaiter waiting(wait);
     const int rc = sarnelo::cli::run(pages ? args : app.arguments().mid(1), out, err);
     out.flush();
     err.flush();

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSqlRecord>
 
 #include <cmath>
@@ -22,6 +23,10 @@ DbError::DbError(const QString& message)
 {
 }
 
+namespace {
+void forgetStatements(const QString& connection);
+} // namespace
+
 struct Database::State {
     QString connection;
     QString path;
@@ -32,6 +37,7 @@ struct Database::State {
     {
         if (connection.isEmpty())
             return;
+        forgetStatements(connection);
         {
             QSqlDatabase db = QSqlDatabase::database(connection, false);
             if (db.isOpen())
@@ -105,19 +111,61 @@ QVariant adaptValue(const QVariant& v)
     return v;
 }
 
-QSqlQuery prepare(const QSqlDatabase& db, const QString& sql, const QVariantList& params)
+// The server's prepared statements, kept per connection and used again: a
+// statement the server prepares anew costs three round trips (prepare,
+// execute, release), and an import of thousands of rows repeats a handful of
+// statements thousands of times. Any other statement (one that creates,
+// changes or drops a table or index) empties the connection's store, since
+// the stored plans may no longer fit the tables.
+constexpr int kMaxKeptStatements = 256;
+thread_local QHash<QString, QHash<QString, QSqlQuery>> t_keptStatements;
+
+void forgetStatements(const QString& connection)
+{
+    t_keptStatements.remove(connection);
+}
+
+enum class Reuse { Kept, Fresh };
+
+// REUSE Kept: the caller reads the result at once (a later use of the same
+// statement replaces it); Fresh for results walked while other statements run.
+QSqlQuery prepare(const QSqlDatabase& db, const QString& sql, const QVariantList& params, Reuse reuse = Reuse::Kept)
 {
     const bool server = isServer(db);
     const QString text = server ? adaptSql(sql) : sql;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     // The server prepares only queries and row changes, not the creation of
     // tables or indexes: a statement without values runs as it is.
-    if (server && params.isEmpty()) {
+    static const QRegularExpression rowStatement(QStringLiteral("^\\s*(select|insert|update|delete)\\s"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (server && params.isEmpty() && !rowStatement.match(text).hasMatch()) {
+        forgetStatements(db.connectionName());
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
         if (!q.exec(text))
             throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
         return q;
     }
+    if (server && reuse == Reuse::Kept) {
+        QHash<QString, QSqlQuery>& kept = t_keptStatements[db.connectionName()];
+        auto it = kept.find(text);
+        if (it == kept.end()) {
+            if (kept.size() >= kMaxKeptStatements)
+                kept.clear();
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.prepare(text))
+                throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
+            it = kept.insert(text, q);
+        }
+        QSqlQuery& q = *it;
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, adaptValue(params[i]));
+        if (!q.exec())
+            throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
+        return q;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
     if (!q.prepare(text))
         throw DbError(QStringLiteral("Ошибка запроса: %1 [%2]").arg(q.lastError().text(), sql));
     for (const QVariant& p : params)
@@ -276,7 +324,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) const
 void Database::forEachRow(const QString& sql, const QVariantList& params,
                           const std::function<void(const QVariantList&)>& row) const
 {
-    QSqlQuery q = prepare(handle(), sql, params);
+    QSqlQuery q = prepare(handle(), sql, params, Reuse::Fresh);
     const int n = q.record().count();
     QVariantList values;
     while (q.next()) {
@@ -309,10 +357,38 @@ void Database::keysWritten(const QString& table) const
                .arg(name, key));
 }
 
+WaitCancelled::WaitCancelled()
+    : DbError(QStringLiteral("Ожидание базы данных прервано: в нее пишет другая программа; ничего не записано"))
+{
+}
+
+namespace {
+thread_local WriteWaiter* g_waiter = nullptr;
+} // namespace
+
+QString WriteWaiter::text()
+{
+    return QStringLiteral("Ожидание базы данных: в нее пишет другая программа...");
+}
+
+ScopedWriteWaiter::ScopedWriteWaiter(WriteWaiter& waiter) : m_previous(g_waiter)
+{
+    g_waiter = &waiter;
+}
+
+ScopedWriteWaiter::~ScopedWriteWaiter()
+{
+    g_waiter = m_previous;
+}
+
 void Database::begin() const
 {
     if (!m_state)
         throw DbError(QStringLiteral("База данных не открыта"));
+    if (m_state->depth == 0 && g_waiter) {
+        beginWaiting(*g_waiter);
+        return;
+    }
     if (m_state->depth++ != 0)
         return;
     // IMMEDIATE takes the write lock at once, so a second writer waits for it
@@ -423,6 +499,28 @@ bool Database::tryBegin(int waitMs) const
     if (error.nativeErrorCode() == QLatin1String("5") || error.nativeErrorCode() == QLatin1String("6"))
         return false;
     throw DbError(QStringLiteral("Не удалось начать транзакцию: %1").arg(error.text()));
+}
+
+// The write lock asked for a quarter second at a time; between the tries the
+// waiter keeps its window painting and may end the wait. It is told once
+// that the wait began and once that it ended.
+void Database::beginWaiting(WriteWaiter& waiter) const
+{
+    if (tryBegin(0))
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    struct Told {
+        WriteWaiter& waiter;
+        ~Told() { waiter.waiting(QString()); }
+    } told{waiter};
+    waiter.waiting(WriteWaiter::text());
+    while (!tryBegin(WriteWaiter::kSliceMs)) {
+        if (!waiter.keepWaiting())
+            throw WaitCancelled();
+        if (waited.elapsed() >= waiter.limitMs())
+            throw DbError(QStringLiteral("Не удалось начать транзакцию: database is locked"));
+    }
 }
 
 Transaction::Transaction(const Database& db) : m_db(db) { m_db.begin(); }
@@ -875,7 +973,11 @@ void RecordSet::postEdit(const QString& table, const QStringList& names, QVarian
         }
         throw RowConflict(conflictMessage());
     }
-    if (!names.isEmpty()) {
+    // A post that changes nothing (a usage flag set again) writes nothing.
+    bool changes = false;
+    for (int c = 0; c < m_names.size() && !changes; ++c)
+        changes = m_changed[c] && m_buffer[c] != fresh[c];
+    if (changes && !names.isEmpty()) {
         QStringList sets;
         for (const QString& n : names)
             sets << n + QStringLiteral("=?");
@@ -911,21 +1013,24 @@ void RecordSet::post()
                 marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(','), marks.join(','));
         }
+        // The stored row is read back, so that defaults and the new key are
+        // in the result set exactly as a later query would see them: the
+        // server returns it with the insert, SQLite is asked for it.
         QVariant key;
+        QSqlQuery back;
+        bool found = false;
         if (m_db.isServer()) {
-            QSqlQuery q = prepare(m_db.handle(), sql + QStringLiteral(" RETURNING %1").arg(m_keyWhere.toLower()), values);
-            if (q.next())
-                key = q.value(0);
+            back = prepare(m_db.handle(), sql + QStringLiteral(" RETURNING *"), values);
+            found = back.next();
+            if (found)
+                key = back.value(back.record().indexOf(m_keyWhere.toLower()));
         } else {
-            QSqlQuery q = prepare(m_db.handle(), sql, values);
-            key = q.lastInsertId();
+            key = prepare(m_db.handle(), sql, values).lastInsertId();
+            back = prepare(m_db.handle(), QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(table, m_keyWhere), {key});
+            found = back.next();
         }
-        // Read the stored row back, so that defaults and the new key are in
-        // the result set exactly as a later query would see them.
-        QSqlQuery back = prepare(m_db.handle(),
-                                 QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(table, m_keyWhere), {key});
         QVector<QVariant> row = m_buffer;
-        if (back.next()) {
+        if (found) {
             const QSqlRecord rec = back.record();
             for (int c = 0; c < m_names.size(); ++c) {
                 if (m_names[c] == kRowId) {

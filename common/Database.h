@@ -42,6 +42,50 @@ public:
     using DbError::DbError;
 };
 
+// The start of a writing transaction ended by whoever waited for another
+// program's write lock ("СТОП", Ctrl+C): nothing was written.
+class WaitCancelled : public DbError {
+public:
+    WaitCancelled();
+};
+
+// Waiting for another program's write. A writing transaction takes the
+// database's write lock at its start; while another program holds it, the
+// start asks again every quarter second and calls the waiter of the thread
+// between the tries, so that a window keeps painting, shows what it waits
+// for, and can end the wait. Without a waiter the start waits silently as
+// long as the busy time-out says.
+class WriteWaiter {
+public:
+    // What every program shows while it waits.
+    static QString text();
+    // How long a program's writers wait for another program at most.
+    static constexpr int kDefaultWaitSeconds = 15 * 60;
+    static constexpr int kSliceMs = 250;
+
+    virtual ~WriteWaiter() = default;
+    // The wait began (TEXT is text()) or ended (TEXT is empty).
+    virtual void waiting(const QString& text) = 0;
+    // Between two tries: keeps the window painting; false ends the wait
+    // (WaitCancelled).
+    virtual bool keepWaiting() = 0;
+    // The longest wait; past it the start fails as a busy database.
+    virtual qint64 limitMs() const { return qint64(kDefaultWaitSeconds) * 1000; }
+};
+
+// Installs a waiter for the writers of this thread while it lives (the one
+// before it comes back afterwards).
+class ScopedWriteWaiter {
+public:
+    explicit ScopedWriteWaiter(WriteWaiter& waiter);
+    ~ScopedWriteWaiter();
+    ScopedWriteWaiter(const ScopedWriteWaiter&) = delete;
+    ScopedWriteWaiter& operator=(const ScopedWriteWaiter&) = delete;
+
+private:
+    WriteWaiter* m_previous;
+};
+
 class RecordSet;
 enum class SqlDialect;
 
@@ -88,6 +132,8 @@ public:
     void keysWritten(const QString& table) const;
 
     // Transactions nest: only the outermost begin/commit reaches the file.
+    // The outermost waits for another program's write lock with the thread's
+    // waiter (see WriteWaiter).
     void begin() const;
     // Begins like begin() when the write lock can be had within waitMs;
     // false, with nothing begun, while another connection holds it. Other
@@ -105,6 +151,7 @@ public:
 
     struct State;
 private:
+    void beginWaiting(WriteWaiter& waiter) const;
     std::shared_ptr<State> m_state;
 };
 

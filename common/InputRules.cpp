@@ -61,7 +61,9 @@ QString databaseFailureMessage(const QString& layerMessage, const QString& what)
 {
     const QString m = layerMessage.toLower();
     QString reason;
-    if (m.contains(QLatin1String("locked")) || m.contains(QLatin1String("busy")) ||
+    if (m.contains(QStringLiteral("ожидание базы данных прервано")))
+        reason = QStringLiteral("ожидание базы данных прервано, в нее писала другая программа");
+    else if (m.contains(QLatin1String("locked")) || m.contains(QLatin1String("busy")) ||
         m.contains(QLatin1String("lock timeout")) || m.contains(QLatin1String("deadlock")))
         reason = QStringLiteral("база данных занята другой программой, повторите позже");
     else if (m.contains(QLatin1String("connection")) || m.contains(QLatin1String("could not connect")) ||

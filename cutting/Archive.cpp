@@ -138,13 +138,14 @@ bool ArchiveVariant(const Database& db, const QString& name, RunReporter* report
     }
     if (DialogService::current().question(QString::fromUtf8(kArchiveQuestion).arg(name)) != Answer::Yes)
         return false;
+    // The transaction first: it may wait for another program's write, and
+    // what is applied is read as that write left it.
+    Transaction t(db);
     RecordSet variant = db.select(QStringLiteral("select * from RVR where VNAME = ?"), {name});
     if (variant.count() != 1)
         return false;
     const qint64 nbvr = variant.i64("NBVR");
     RecordSet cnf = db.select(QStringLiteral("select ChArc1, ChArc2, ChArc3, ChArc4 from RCNF"));
-
-    Transaction t(db);
     variant.set("OV", 1);
     variant.post();
     const int sections = db.exec(QStringLiteral("update RVRT set OV = 1 where NBVR = ?"), {nbvr});

@@ -13,7 +13,6 @@
 #include "common/UsageFlags.h"
 #include "cutting/strip_engine.h"
 
-#include <QElapsedTimer>
 
 #include <new>
 #include <stdexcept>
@@ -326,34 +325,41 @@ QString CuttingRun::kindSummary(qint64 nbvrt, bool* unplacedLeft) const
 }
 
 // The kind's transaction. While another program writes into the database
-// the write lock is waited for a little at a time, as long as the run's
+// the layer waits for the write lock a little at a time, as long as the run's
 // database wait allows, so that the window keeps painting, says why it waits
 // and the stop button ends the wait (the kind is then not computed).
 std::unique_ptr<Transaction> CuttingRun::beginKind()
 {
-    constexpr int kSliceMs = 250;
-    QElapsedTimer waited;
-    waited.start();
-    const qint64 most = m_db.busyTimeout();
-    bool told = false;
-    while (!m_db.tryBegin(kSliceMs)) {
-        if (waited.elapsed() >= most)
-            throw DbError(QStringLiteral("Не удалось начать транзакцию: database is locked"));
-        if (!m_reporter)
-            continue;
-        if (!told) {
-            told = true;
-            const QString note = QStringLiteral("Ожидание базы данных: в нее пишет другая программа...");
-            log(note);
-            m_reporter->status(note);
+    class KindWait : public WriteWaiter {
+    public:
+        KindWait(CuttingRun& run, qint64 most) : m_run(run), m_most(most) {}
+        void waiting(const QString& text) override
+        {
+            if (!m_run.m_reporter)
+                return;
+            if (!text.isEmpty())
+                m_run.log(text);
+            m_run.m_reporter->status(text);
         }
-        m_reporter->processEvents();
-        if (m_reporter->stopRequested())
-            throw DbError(QStringLiteral("ожидание базы данных прервано, вид материала не рассчитан"));
+        bool keepWaiting() override
+        {
+            if (!m_run.m_reporter)
+                return true;
+            m_run.m_reporter->processEvents();
+            return !m_run.m_reporter->stopRequested();
+        }
+        qint64 limitMs() const override { return m_most; }
+
+    private:
+        CuttingRun& m_run;
+        qint64 m_most;
+    } wait(*this, m_db.busyTimeout());
+    const ScopedWriteWaiter waiting(wait);
+    try {
+        return std::make_unique<Transaction>(m_db);
+    } catch (const WaitCancelled&) {
+        throw DbError(QStringLiteral("ожидание базы данных прервано, вид материала не рассчитан"));
     }
-    if (told)
-        m_reporter->status(QString());
-    return std::make_unique<Transaction>(m_db, Transaction::Begun{});
 }
 
 CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, const CuttingOptions& o,

@@ -14,6 +14,10 @@ mkdir -p "$corpus" "$artifacts" "$dir/seeds/$name"
 dirs=("$corpus" "$dir/seeds/$name")
 if [ -d "$here/regressions/$name" ]; then dirs+=("$here/regressions/$name"); fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
+# The Access reader runs on a heap whose fresh memory reads as zeros: libmdb
+# once looped for ever on a catalogue property read past its end, but only
+# there (ASan's default fill hid it).
+if [ "$name" = invertor ]; then ASAN_OPTIONS=$ASAN_OPTIONS:malloc_fill_byte=0; fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

@@ -168,6 +168,22 @@ int main(int argc, char** argv)
     jet.columns = {"Наименование", "Длина", "Ширина", "Толщ_", "Кол_во", "Материал"};
     jet.rows = {{"Боковина", "720", "560", "16", "2", "ЛДСП Белый"}, {"Полка", "564", "540", "16", "3", QString()}};
     put("invertor", "export_trelm.mdb", test::jetFile(jet));
+    // With the table's properties in the catalogue: sound, and with a record
+    // that has lost its length and type (libmdb read that one for ever).
+    test::JetTypedTable typed;
+    typed.name = jet.name;
+    for (const QString& c : jet.columns)
+        typed.columns.append({c, test::JetType::Text, 255});
+    for (const QStringList& r : jet.rows) {
+        QVariantList values;
+        for (const QString& v : r)
+            values << (v.isNull() ? QVariant() : QVariant(v));
+        typed.rows.append(values);
+    }
+    typed.properties = test::jetProperties(QStringLiteral("Описание"), test::jetLongProperty(12, 4, 42));
+    put("invertor", "export_trelm_properties.mdb", test::jetFile(QVector<test::JetTypedTable>{typed}));
+    typed.properties = test::jetProperties(QStringLiteral("Описание"), test::jetLongProperty(0, 0, 42));
+    put("invertor", "export_trelm_looping_property.mdb", test::jetFile(QVector<test::JetTypedTable>{typed}));
 
     // The text files of other programs: a parts record and two stock records (1251).
     put("text_import", "parts",

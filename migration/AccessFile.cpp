@@ -1,5 +1,7 @@
 #include "AccessFile.h"
 
+#include "AccessCheck.h"
+
 #include "common/Database.h"
 
 #ifdef SARNELO_HAVE_LIBMDB
@@ -11,9 +13,20 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace sarnelo::access {
 
@@ -24,7 +37,14 @@ QString damaged(const QString& path, const QString& what)
     return QStringLiteral("Файл %1 поврежден: %2").arg(QFileInfo(path).fileName(), what);
 }
 
+std::atomic<bool> checkedInChild{true};
+
 } // namespace
+
+void setCheckedInChildProcess(bool checked)
+{
+    checkedInChild = checked;
+}
 
 #ifdef SARNELO_HAVE_LIBMDB
 
@@ -85,6 +105,108 @@ bool usageMapReadable(const MdbTableDef* def, qint64 pages)
     return true;
 }
 
+// libmdb prints its warnings on standard error ("Warning: mdb_col_to_string
+// called on unsupported data type ..."), one per value it cannot convert;
+// while it runs, standard error is the null device, so that they never reach
+// the user's output. Nested uses share the one redirection.
+class QuietLibrary {
+public:
+    QuietLibrary()
+    {
+        if (depth++ > 0)
+            return;
+        std::fflush(stderr);
+#ifdef Q_OS_WIN
+        saved = _dup(2);
+        const int null = _open("NUL", _O_WRONLY);
+        if (null >= 0) {
+            _dup2(null, 2);
+            _close(null);
+        }
+#else
+        saved = dup(2);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 2);
+            close(null);
+        }
+#endif
+    }
+    ~QuietLibrary()
+    {
+        if (--depth > 0 || saved < 0)
+            return;
+        std::fflush(stderr);
+#ifdef Q_OS_WIN
+        _dup2(saved, 2);
+        _close(saved);
+#else
+        dup2(saved, 2);
+        close(saved);
+#endif
+        saved = -1;
+    }
+    QuietLibrary(const QuietLibrary&) = delete;
+    QuietLibrary& operator=(const QuietLibrary&) = delete;
+
+private:
+    static inline int depth = 0;
+    static inline int saved = -1;
+};
+
+// The catalogue (MSysObjects, always on page 2) is walked by libmdb as any
+// table is, trusting its page map: the map is checked first, as the tables'
+// maps are.
+MdbTableDef* readCatalogTable(MdbHandle* mdb, const QString& path, MdbCatalogEntry& catalog)
+{
+    catalog = MdbCatalogEntry{};
+    catalog.mdb = mdb;
+    catalog.object_type = MDB_TABLE;
+    catalog.table_pg = 2;
+    qstrncpy(catalog.object_name, "MSysObjects", sizeof catalog.object_name);
+    MdbTableDef* def = mdb_read_table(&catalog);
+    if (def && usageMapReadable(def, QFileInfo(path).size() / qint64(mdb->fmt->pg_size)) &&
+        mdb_read_columns(def))
+        return def;
+    if (def)
+        mdb_free_tabledef(def);
+    return nullptr;
+}
+
+// The tables of the catalogue: names, pages and flags only. libmdb's own
+// catalogue reading also parses every object's properties (the column
+// LvProp), where a damaged length sends it round for ever; we need none of
+// them, so that column is never read.
+bool readTableEntries(MdbHandle* mdb, const QString& path, std::vector<std::unique_ptr<MdbCatalogEntry>>& out)
+{
+    MdbCatalogEntry catalog;
+    MdbTableDef* def = readCatalogTable(mdb, path, catalog);
+    if (!def)
+        return false;
+    const size_t size = mdb->bind_size + 1;
+    std::vector<char> id(size, '\0'), name(size, '\0'), type(size, '\0'), flags(size, '\0');
+    const bool bound = mdb_bind_column_by_name(def, const_cast<gchar*>("Id"), id.data(), nullptr) > 0 &&
+                       mdb_bind_column_by_name(def, const_cast<gchar*>("Name"), name.data(), nullptr) > 0 &&
+                       mdb_bind_column_by_name(def, const_cast<gchar*>("Type"), type.data(), nullptr) > 0 &&
+                       mdb_bind_column_by_name(def, const_cast<gchar*>("Flags"), flags.data(), nullptr) > 0;
+    if (bound) {
+        mdb_rewind_table(def);
+        while (mdb_fetch_row(def)) {
+            if ((std::atoi(type.data()) & 0x7F) != MDB_TABLE)
+                continue;
+            auto entry = std::make_unique<MdbCatalogEntry>();
+            entry->mdb = mdb;
+            entry->object_type = MDB_TABLE;
+            entry->table_pg = std::strtoul(id.data(), nullptr, 10) & 0x00FFFFFF;
+            entry->flags = int(std::strtol(flags.data(), nullptr, 10));
+            qstrncpy(entry->object_name, name.data(), sizeof entry->object_name);
+            out.push_back(std::move(entry));
+        }
+    }
+    mdb_free_tabledef(def);
+    return bound;
+}
+
 } // namespace
 
 bool AccessFile::available()
@@ -95,6 +217,9 @@ bool AccessFile::available()
 struct AccessFile::Impl {
     QString path;
     MdbHandle* mdb = nullptr;
+    // The user tables of the catalogue; a table definition keeps a pointer
+    // to its entry, so the entries stay where they are.
+    std::vector<std::unique_ptr<MdbCatalogEntry>> tables;
     ~Impl()
     {
         if (mdb)
@@ -140,28 +265,48 @@ AccessFile::AccessFile(const QString& path) : d(new Impl)
     const QString notAccess = QStringLiteral("Файл %1 не является базой данных Access или поврежден").arg(path);
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("Файл %1 не найден").arg(path));
+    if (checkedInChild)
+        checkInChildProcess(path);
+    QuietLibrary quiet;
     const QByteArray name = QFile::encodeName(path);
     d->mdb = mdb_open(name.constData(), MDB_NOFLAGS);
-    if (!d->mdb)
+    if (!d->mdb || !readTableEntries(d->mdb, path, d->tables))
         throw DbError(notAccess);
-    // The catalog (MSysObjects, always on page 2) is walked by libmdb as any
-    // table is, trusting its page map: the map is checked first, as the
-    // tables' maps are.
+}
+
+void AccessFile::readWhole(const QString& path)
+{
+    const QString notAccess = QStringLiteral("Файл %1 не является базой данных Access или поврежден").arg(path);
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("Файл %1 не найден").arg(path));
+    // libmdb's own catalogue reading, object properties included: a file it
+    // cannot walk is refused, whatever of it the program uses.
     {
-        MdbCatalogEntry catalog{};
-        catalog.mdb = d->mdb;
-        catalog.object_type = MDB_TABLE;
-        catalog.table_pg = 2;
-        qstrncpy(catalog.object_name, "MSysObjects", sizeof catalog.object_name);
-        MdbTableDef* def = mdb_read_table(&catalog);
-        const bool readable = def && usageMapReadable(def, QFileInfo(path).size() / qint64(d->mdb->fmt->pg_size));
+        const QByteArray name = QFile::encodeName(path);
+        MdbHandle* mdb = mdb_open(name.constData(), MDB_NOFLAGS);
+        if (!mdb)
+            throw DbError(notAccess);
+        MdbCatalogEntry catalog;
+        MdbTableDef* def = readCatalogTable(mdb, path, catalog);
+        const bool readable = def && mdb_read_catalog(mdb, MDB_ANY);
         if (def)
             mdb_free_tabledef(def);
+        mdb_close(mdb);
         if (!readable)
             throw DbError(notAccess);
     }
-    if (!mdb_read_catalog(d->mdb, MDB_TABLE))
-        throw DbError(notAccess);
+    const bool wasChecked = checkedInChild.exchange(false);
+    struct Restore {
+        bool value;
+        ~Restore() { checkedInChild = value; }
+    } restore{wasChecked};
+    const AccessFile file(path);
+    for (const QString& name : file.tables()) {
+        Table table = file.table(name);
+        while (table.next())
+            for (int i = 0; i < table.columns().size(); ++i)
+                table.value(i);
+    }
 }
 
 AccessFile::~AccessFile() = default;
@@ -174,11 +319,9 @@ QString AccessFile::path() const
 QStringList AccessFile::tables() const
 {
     QStringList out;
-    for (unsigned i = 0; i < d->mdb->num_catalog; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(d->mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
+    for (const auto& entry : d->tables)
+        if (mdb_is_user_table(entry.get()))
             out << QString::fromUtf8(entry->object_name);
-    }
     return out;
 }
 
@@ -193,15 +336,14 @@ QString AccessFile::tableName(const QString& name) const
 Table AccessFile::table(const QString& name) const
 {
     MdbCatalogEntry* entry = nullptr;
-    for (unsigned i = 0; i < d->mdb->num_catalog && !entry; ++i) {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(d->mdb->catalog, i));
-        if (e->object_type == MDB_TABLE && mdb_is_user_table(e) &&
+    for (const auto& e : d->tables)
+        if (!entry && mdb_is_user_table(e.get()) &&
             QString::fromUtf8(e->object_name).compare(name, Qt::CaseInsensitive) == 0)
-            entry = e;
-    }
+            entry = e.get();
     if (!entry)
         throw DbError(QStringLiteral("В файле %1 нет таблицы %2").arg(QFileInfo(d->path).fileName(), name));
 
+    QuietLibrary quiet;
     auto impl = std::make_unique<Table::Impl>();
     impl->path = d->path;
     impl->mdb = d->mdb;
@@ -268,7 +410,10 @@ qint64 Table::declaredRows() const
 
 bool Table::next()
 {
-    d->onRow = mdb_fetch_row(d->def) != 0;
+    {
+        QuietLibrary quiet;
+        d->onRow = mdb_fetch_row(d->def) != 0;
+    }
     if (!d->onRow) {
         if (d->read < d->declared)
             throw DbError(damaged(d->path, QStringLiteral("в таблице %1 прочитано строк %2 из %3")
@@ -361,6 +506,10 @@ QString AccessFile::tableName(const QString&) const { return {}; }
 Table AccessFile::table(const QString& name) const
 {
     throw DbError(damaged(d->path, name));
+}
+void AccessFile::readWhole(const QString& path)
+{
+    AccessFile file(path);
 }
 Table::Table(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 Table::Table(Table&&) noexcept = default;

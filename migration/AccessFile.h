@@ -12,6 +12,13 @@
 //
 // Every failure (not an Access file, a missing table, a damaged page) is a
 // DbError with a Russian message naming the file.
+//
+// libmdb trusts the file: a damaged catalogue can send it round a loop that
+// never ends, printing a warning each time. So a file is first read whole in a
+// child process (the program sarnelo-mdb-check beside the programs) that is
+// ended after a time limit or when it prints too much, and only a file that
+// passed is read in the program itself. libmdb's own messages never reach the
+// user's output: in the program they go to the null device while libmdb runs.
 
 #include <QString>
 #include <QStringList>
@@ -69,7 +76,8 @@ public:
     // Whether this build can read Access files at all (libmdb found).
     static bool available();
 
-    // Opens the file; throws DbError when it cannot be read as an Access file.
+    // Opens the file after the check in a child process; throws DbError when
+    // it cannot be read as an Access file or the check refused it.
     explicit AccessFile(const QString& path);
     ~AccessFile();
     AccessFile(const AccessFile&) = delete;
@@ -86,9 +94,20 @@ public:
     // definition cannot be read. Tables of one file are read one at a time.
     Table table(const QString& name) const;
 
+    // Reads the whole file in this process as libmdb reads it, its catalogue's
+    // object properties and every value of every table included; throws
+    // DbError when it is damaged. The check program runs this; a loop of
+    // libmdb hangs here, which is why it runs in a child process.
+    static void readWhole(const QString& path);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// Whether files are checked in a child process before they are read (true).
+// The fuzz targets read in-process: a child process per input would be all
+// they measure.
+void setCheckedInChildProcess(bool checked);
 
 } // namespace sarnelo::access

@@ -4,10 +4,12 @@
 
 #include "common/Database.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 #include "common/Schema.h"
 #include "common/UsageFlags.h"
 #include "database/Connection.h"
 #include "database/CreateDatabase.h"
+#include "database/Parameters.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +138,49 @@ QVariant convert(const ColumnDef& c, const QVariant& v)
     }
     }
     return v;
+}
+
+// The file's value as the refusal quotes it.
+QString inFile(const QVariant& value)
+{
+    return QStringLiteral(" (в файле «%1»)").arg(excerpt(value.toString()));
+}
+
+// A settings value the parameters dialog would not take: a negative kerf or
+// edge trim would cut every part wrong in the first run.
+void checkSetting(const ColumnDef& c, const QVariant& value)
+{
+    const SettingRange* range = settingRange(c.name);
+    if (!range)
+        return;
+    const double v = value.toDouble();
+    if (v < range->low || v > range->high || (range->whole && v != std::floor(v)))
+        throw Refusal{settingRangeMessage(c.name, *range) + inFile(value)};
+}
+
+// Parts and stock as the cards take them: a part or sheet has a size, its
+// allowances, thickness and edges lie between 0 and the longest length, its
+// count follows the count rule.
+void checkPartOrStock(const QString& table, const ColumnDef& c, const QVariant& value)
+{
+    if (table != QLatin1String("RDET") && table != QLatin1String("RLST"))
+        return;
+    static const QStringList sizes = {"G1", "G2", "GD1", "GD2"};
+    static const QStringList lengths = {"G3", "GP1", "GP2", "GPK1", "GPK2", "KB", "KC", "KD", "KE"};
+    const double v = value.toDouble();
+    if (c.name == QLatin1String("CNT")) {
+        if (!countAllowed(v))
+            throw Refusal{countRuleMessage(c.name) + inFile(value)};
+    } else if (sizes.contains(c.name)) {
+        if (!(v > 0 && v <= kMaxLength))
+            throw Refusal{QStringLiteral("Значение поля «%1» должно быть больше 0 и не больше %2 мм")
+                              .arg(c.name, fmt::shortest(kMaxLength)) +
+                          inFile(value)};
+    } else if (lengths.contains(c.name)) {
+        if (!(v >= 0 && v <= kMaxLength))
+            throw Refusal{QStringLiteral("Значение поля «%1» должно быть от 0 до %2 мм").arg(c.name, fmt::shortest(kMaxLength)) +
+                          inFile(value)};
+    }
 }
 
 QString stopped(const QString& table, const QString& row, const QString& column, const QString& reason)
@@ -322,6 +367,7 @@ void Copier::copyTable(const TableDef& def, const QString& fileName)
             const ColumnDef& c = def.columns[i];
             try {
                 values << convert(c, table.value(m.source[i]));
+                checkPartOrStock(def.name, c, values.last());
             } catch (const Refusal& r) {
                 throw DbError(stopped(def.name, rowName, c.name, r.reason));
             }
@@ -360,7 +406,9 @@ void Copier::copySettings(access::Table& table, const Mapping& m)
                 continue;
             const ColumnDef& c = m.def->columns[i];
             try {
-                values << storage::toStored(c, convert(c, table.value(m.source[i])));
+                const QVariant value = convert(c, table.value(m.source[i]));
+                checkSetting(c, value);
+                values << storage::toStored(c, value);
             } catch (const Refusal& r) {
                 throw DbError(stopped(m.def->name, QStringLiteral("настроек"), c.name, r.reason));
             }

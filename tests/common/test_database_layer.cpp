@@ -309,6 +309,101 @@ TEST_F(DatabaseLayer, APostOfARowAnotherConnectionChangedIsRefusedAndTheRowReRea
     }
 }
 
+// A writer that meets another program's write waits through the thread's
+// waiter: told once that it waits and once that the wait is over, asked
+// between the tries whether to go on. The other program finishes, the user
+// stops the wait, or the waiter's limit passes; a stopped or timed-out start
+// leaves nothing begun.
+TEST_F(DatabaseLayer, AWriterWaitsForAnotherProgramThroughTheWaiter)
+{
+    struct Case {
+        const char* what;
+        int otherEndsAfter;    // tries; 0: never
+        int stopAfter;         // tries; 0: never
+        qint64 limitMs;
+        const char* error;     // the start's refusal; nullptr: it begins
+    };
+    const Case cases[] = {
+        {"the other program finishes", 3, 0, 60000, nullptr},
+        {"the user stops the wait", 0, 2, 60000, "Ожидание базы данных прервано"},
+        {"the wait passes its limit", 0, 0, 600, "Не удалось начать транзакцию: database is locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database other = connectDatabase(t.location(), test::uniqueConnection());
+        other.begin();
+        other.exec("insert into RVR (VNAME, OV) values ('чужой', 0)");
+        class Waiter : public WriteWaiter {
+        public:
+            const Case* c = nullptr;
+            Database* other = nullptr;
+            QStringList shown;
+            int tries = 0;
+            void waiting(const QString& text) override { shown << text; }
+            bool keepWaiting() override
+            {
+                ++tries;
+                if (tries == c->otherEndsAfter)
+                    other->commit();
+                return tries != c->stopAfter;
+            }
+            qint64 limitMs() const override { return c->limitMs; }
+        } waiter;
+        waiter.c = &c;
+        waiter.other = &other;
+        {
+            const ScopedWriteWaiter scope(waiter);
+            if (c.error) {
+                try {
+                    db().begin();
+                    ADD_FAILURE() << "began while another program writes";
+                } catch (const DbError& e) {
+                    EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.error))) << e.message().toStdString();
+                }
+                EXPECT_FALSE(db().inTransaction());
+            } else {
+                Transaction tr(db());
+                db().exec("insert into RVR (VNAME, OV) values ('мой', 0)");
+                tr.commit();
+            }
+        }
+        EXPECT_EQ(waiter.shown, QStringList({WriteWaiter::text(), QString()}));
+        EXPECT_GE(waiter.tries, c.stopAfter);
+        other.rollback();
+        other.close();
+        EXPECT_EQ(db().scalar("select count(*) from RVR where VNAME = 'мой'").toInt(), c.error ? 0 : 1);
+        db().exec("delete from RVR");
+    }
+    // Without another writer the waiter is never called.
+    class Silent : public WriteWaiter {
+    public:
+        int calls = 0;
+        void waiting(const QString&) override { ++calls; }
+        bool keepWaiting() override { return ++calls, true; }
+    } silent;
+    const ScopedWriteWaiter scope(silent);
+    Transaction tr(db());
+    tr.commit();
+    EXPECT_EQ(silent.calls, 0);
+}
+
+// A statement is prepared once and used again (on a server); a change of the
+// tables in between (the start-up repair adds columns) must not leave it
+// working on the old shape.
+TEST_F(DatabaseLayer, AStatementUsedAgainSeesTheTableAsItIsNow)
+{
+    db().exec("insert into RKRM (KrmName, G3) values (?, ?)", {"ПВХ 2", 2});
+    const QString sql = QStringLiteral("select * from RKRM where KrmName = ?");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(db().select(sql, {"ПВХ 2"}).count(), 1);
+    EXPECT_FALSE(db().select(sql, {"ПВХ 2"}).hasColumn("EXTRA"));
+    db().exec("alter table RKRM add column EXTRA int");
+    RecordSet after = db().select(sql, {"ПВХ 2"});
+    EXPECT_TRUE(after.hasColumn("EXTRA"));
+    EXPECT_EQ(after.count(), 1);
+    EXPECT_EQ(db().select(sql, {"ПВХ 1"}).count(), 0);
+}
+
 TEST(DatabaseOpen, AMissingFileIsAnErrorAndIsNotCreated)
 {
     QTemporaryDir tmp;

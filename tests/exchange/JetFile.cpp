@@ -308,6 +308,21 @@ struct Laid {
 
 } // namespace
 
+QByteArray jetProperties(const QString& name, const QByteArray& record)
+{
+    const QByteArray names = int16Bytes(qint16(2 * name.size())) + ucs2(name);
+    const QByteArray block = int32Bytes(6 + record.size()) + int16Bytes(0) + record;
+    return QByteArray("MR2", 4) + int32Bytes(6 + names.size()) + int16Bytes(0x80) + names +
+           int32Bytes(6 + block.size()) + int16Bytes(0) + block;
+}
+
+QByteArray jetLongProperty(int length, int type, qint32 value)
+{
+    QByteArray r = int16Bytes(qint16(length)) + QByteArray(1, '\0') + QByteArray(1, char(type)) + int16Bytes(0) +
+                   int16Bytes(4) + int32Bytes(value);
+    return r;
+}
+
 QByteArray jetFile(const JetTable& table)
 {
     JetTypedTable typed;
@@ -359,14 +374,21 @@ QByteArray jetFile(const QVector<JetTypedTable>& tables)
     const QVector<Column> catalogCols = {{0x04, "Id", 4, true},       {0x04, "ParentId", 4, true},
                                          {0x04, "Flags", 4, true},    {0x03, "Type", 2, true},
                                          {0x0A, "Name", 510, false},  {0x0B, "LvProp", 0, false}};
-    const QVector<bool> catalogPresent = {true, true, true, true, true, false};
     const auto catalogRows = [&](const QVector<int>& tdefPages) {
         QVector<QByteArray> rows;
-        for (int i = 0; i < tables.size(); ++i)
+        for (int i = 0; i < tables.size(); ++i) {
+            // A long value kept in the row: its length with the "inline"
+            // flag, no page reference, then the bytes.
+            const QByteArray& props = tables[i].properties;
+            QByteArray lvProp;
+            if (!props.isEmpty())
+                lvProp = int32Bytes(qint32(quint32(props.size()) | 0x80000000u)) + int32Bytes(0) + int32Bytes(0) +
+                         props;
             rows << row(catalogCols,
                         {int32Bytes(tdefPages[i]), int32Bytes(0x0F000001), int32Bytes(0), int16Bytes(1),
-                         ucs2(tables[i].name), {}},
-                        catalogPresent);
+                         ucs2(tables[i].name), lvProp},
+                        {true, true, true, true, true, !props.isEmpty()});
+        }
         return rows;
     };
     Laid catalog;

@@ -40,7 +40,17 @@ struct JetTypedTable {
     QString name;
     QVector<JetColumn> columns;
     QVector<QVariantList> rows;
+    // The table's object properties in the catalogue (the column LvProp,
+    // "MR2" blocks as Access writes them), stored inline; none when empty.
+    QByteArray properties;
 };
+
+// An object's properties as Access keeps them in the catalogue: the names
+// (here one, NAME), then one block of properties holding RECORD.
+QByteArray jetProperties(const QString& name, const QByteArray& record);
+// A property record holding a long integer under the block's first name:
+// its LENGTH and TYPE as stored (12 and 4 when sound).
+QByteArray jetLongProperty(int length, int type, qint32 value);
 
 // A file with several tables of typed columns.
 QByteArray jetFile(const QVector<JetTypedTable>& tables);

@@ -29,6 +29,7 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -372,13 +373,114 @@ TEST_F(Faults, LockedDatabaseGetsAMessageAndLosesNothing)
     holder.start(QStringLiteral(SARNELO_LOCK_HOLDER_PATH), {dbFile(dir)});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), "locked");
+    // The command line waits for another program's write up to SARNELO_DB_WAIT seconds.
+    qputenv("SARNELO_DB_WAIT", "1");
     const CliResult import = cli({"import-csv", dir, "stock", base->path() + "/stock.csv"});
+    qunsetenv("SARNELO_DB_WAIT");
     holder.kill();
     holder.waitForFinished();
     EXPECT_EQ(import.rc, 1);
     EXPECT_TRUE(import.err.contains("занята другой программой")) << import.err.toStdString();
     EXPECT_EQ(integrity(dir), "ok");
     EXPECT_EQ(contents(dir), before);
+}
+
+// Another program holding the write lock (in the middle of a write).
+class LockHolder {
+public:
+    explicit LockHolder(const QString& dir, int seconds = -1)
+    {
+        QStringList args{dbFile(dir), "--writing"};
+        if (seconds >= 0)
+            args << "--for" << QString::number(seconds);
+        m_process.start(QStringLiteral(SARNELO_LOCK_HOLDER_PATH), args);
+        m_locked = m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "locked";
+    }
+    ~LockHolder()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QProcess m_process;
+    bool m_locked = false;
+};
+
+const QString kWaitingText = QStringLiteral("Ожидание базы данных: в нее пишет другая программа...");
+
+// What the archive and an import of the stock do to the database of a run.
+struct Writer {
+    const char* what;
+    QStringList args;   // after the command's name: the folder comes first
+};
+
+QVector<Writer> writers(const QString& stockCsv)
+{
+    return {{"archive", {"archive", "%1", "--name", "Ночь"}}, {"import", {"import-csv", "%1", "stock", stockCsv}}};
+}
+
+// Another program writes for two seconds: the archive and an import started
+// meanwhile say that they wait, wait, and then store what they store without
+// a wait.
+TEST_F(Faults, WritersWaitForAnotherProgramsWrite)
+{
+    const QString cut = copyOf(*base, shop, "wait-source");
+    ASSERT_EQ(cli(QStringList({"cut", cut}) + kCutOptions).rc, 0);
+    for (const Writer& w : writers(base->path() + "/stock.csv")) {
+        SCOPED_TRACE(w.what);
+        const QString reference = copyOf(*base, cut, "wait-reference");
+        const auto args = [&](const QString& dir) { return QStringList(w.args).replaceInStrings("%1", dir); };
+        const CliResult alone = cli(args(reference));
+        ASSERT_EQ(alone.rc, 0) << alone.err.toStdString();
+        ASSERT_FALSE(alone.err.contains(kWaitingText));
+
+        const QString dir = copyOf(*base, cut, "wait");
+        LockHolder holder(dir, 2);
+        ASSERT_TRUE(holder.locked());
+        const CliResult waited = cli(args(dir));
+        EXPECT_EQ(waited.rc, 0) << waited.err.toStdString();
+        EXPECT_TRUE(waited.err.contains(kWaitingText)) << waited.err.toStdString();
+        EXPECT_GE(waited.ms, 1000);
+        EXPECT_EQ(contents(dir), contents(reference));
+    }
+}
+
+// Ctrl+C during the wait ends it: the command fails in the program's words
+// and nothing of it is stored.
+TEST_F(Faults, AWaitEndedByCtrlCStoresNothing)
+{
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "Ctrl+C is sent as SIGINT";
+#else
+    const QString dir = copyOf(*base, shop, "wait-stopped");
+    ASSERT_EQ(cli(QStringList({"cut", dir}) + kCutOptions).rc, 0);
+    const QString before = contents(dir);
+    for (const Writer& w : writers(base->path() + "/stock.csv")) {
+        SCOPED_TRACE(w.what);
+        LockHolder holder(dir);
+        ASSERT_TRUE(holder.locked());
+        QProcess p;
+        p.setReadChannel(QProcess::StandardError);
+        p.start(kCli, QStringList(w.args).replaceInStrings("%1", dir));
+        QString err;
+        QElapsedTimer clock;
+        clock.start();
+        while (!err.contains(kWaitingText) && clock.elapsed() < 30000 && p.waitForReadyRead(30000))
+            err += QString::fromUtf8(p.readAllStandardError());
+        ASSERT_TRUE(err.contains(kWaitingText)) << err.toStdString();
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        err += QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_TRUE(err.contains("ожидание базы данных прервано", Qt::CaseInsensitive)) << err.toStdString();
+        EXPECT_FALSE(err.contains("отказала")) << err.toStdString();
+    }
+    EXPECT_EQ(integrity(dir), "ok");
+    EXPECT_EQ(contents(dir), before);
+#endif
 }
 
 // A database that reaches its size limit in the middle of an import: the

@@ -10,19 +10,24 @@
 #include "common/Database.h"
 #include "common/Schema.h"
 #include "database/Connection.h"
+#include "migration/AccessCheck.h"
 #include "migration/AccessFile.h"
 #include "migration/AccessMigration.h"
 #include "support/CliCall.h"
 #include "support/TestDb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace sarnelo;
 using namespace sarnelo::test;
@@ -83,7 +88,7 @@ TEST_F(Migration, EveryRowAndValueArrivesAndTheLinksHoldForACutAndAnArchive)
     rdet->columns.append({"OLDNOTE", JetType::Text, 20});
     for (QVariantList& r : rdet->rows)
         r << QStringLiteral("старое");
-    tables.append({"Заметки", {{"Текст", JetType::Text, 50}}, {{QStringLiteral("привет")}}});
+    tables.append({"Заметки", {{"Текст", JetType::Text, 50}}, {{QStringLiteral("привет")}}, {}});
     tables.removeIf([](const JetTypedTable& t) { return t.name == QLatin1String("RGRPI"); });
     const QString mdb = file("DBSARNELO.MDB", jetFile(tables));
     const QString dir = folder("shop");
@@ -174,6 +179,26 @@ int columnOf(const JetTypedTable& t, const QString& name)
     return -1;
 }
 
+// The workshop with one value changed: row ROW of TABLE (in the writer's
+// order), COLUMN; a text makes the column a text column of the file, an
+// infinity a column of doubles (Access keeps what an older program put
+// there).
+QByteArray withValue(const char* table, int row, const char* column, const QVariant& value)
+{
+    return workshopWith([&](auto& t) {
+        JetTypedTable* jt = find(t, QString::fromLatin1(table));
+        const int c = columnOf(*jt, QString::fromLatin1(column));
+        if (value.typeId() == QMetaType::QString) {
+            jt->columns[c] = {jt->columns[c].name, JetType::Text, 20};
+            for (QVariantList& r : jt->rows)
+                r[c] = r[c].isNull() ? QVariant() : QVariant(r[c].toString());
+        }
+        if (value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble()))
+            jt->columns[c].type = JetType::Double;   // currency has no infinity
+        jt->rows[row][c] = value;
+    });
+}
+
 TEST_F(Migration, RefusalsNameTheCauseAndLeaveTheTargetAsItWas)
 {
     const Refused cases[] = {
@@ -248,6 +273,39 @@ TEST_F(Migration, RefusalsNameTheCauseAndLeaveTheTargetAsItWas)
          },
          {"не является базой данных Access или поврежден"}},
         {"not an Access file", [] { return QByteArray(16384, 'x'); }, {"не является базой данных Access"}},
+        // Values the parameters dialog and the cards would not take.
+        {"a negative kerf", [] { return withValue("RCNF", 0, "Lrez", -4.0); },
+         {"таблица RCNF, строка настроек, поле Lrez", "должно быть от 0 до 50", "«-4»"}},
+        {"a negative edge trim", [] { return withValue("RCNF", 0, "Lkr", -10.0); },
+         {"таблица RCNF, строка настроек, поле Lkr", "должно быть от 0 до 100"}},
+        {"an edge trim of a kilometre", [] { return withValue("RCNF", 0, "Lkr", 1e6); },
+         {"поле Lkr", "должно быть от 0 до 100"}},
+        {"no smallest remnant size", [] { return withValue("RCNF", 0, "MinSize", 0.0); },
+         {"поле MinSize", "от 1 до 100000"}},
+        {"a coefficient that is not whole", [] { return withValue("RCNF", 0, "Kof", QStringLiteral("2.5")); },
+         {"таблица RCNF, строка настроек, поле Kof", "значение 2.5 не является целым числом"}},
+        {"a coefficient of none", [] { return withValue("RCNF", 0, "Kof", 0); },
+         {"таблица RCNF, строка настроек, поле Kof", "целым числом от 1 до 10000"}},
+        {"a part of negative length", [] { return withValue("RDET", 3, "G1", -720.5); },
+         {"таблица RDET, строка NBDET=15, поле G1", "больше 0 и не больше 100000 мм"}},
+        {"a part of no finished width", [] { return withValue("RDET", 3, "GD2", 0.0); },
+         {"таблица RDET, строка NBDET=15, поле GD2", "больше 0"}},
+        {"a part of a thousand kilometres", [] { return withValue("RDET", 0, "G2", 1e9); },
+         {"таблица RDET, строка NBDET=10, поле G2", "не больше 100000 мм"}},
+        {"a part count that is not whole", [] { return withValue("RDET", 3, "CNT", QStringLiteral("2.5")); },
+         {"таблица RDET, строка NBDET=15, поле CNT", "значение 2.5 не является целым числом"}},
+        {"a negative part count", [] { return withValue("RDET", 3, "CNT", -3); },
+         {"таблица RDET, строка NBDET=15, поле CNT", "целым числом от 0 до 100000", "«-3»"}},
+        {"a negative allowance", [] { return withValue("RDET", 3, "GP1", -1.0); },
+         {"таблица RDET, строка NBDET=15, поле GP1", "от 0 до 100000 мм"}},
+        {"a negative stock count", [] { return withValue("RLST", 1, "CNT", -2); },
+         {"таблица RLST, строка NBLST=9, поле CNT", "целым числом от 0 до 100000"}},
+        {"a stock count past the rule", [] { return withValue("RLST", 0, "CNT", 100001); },
+         {"таблица RLST, строка NBLST=7, поле CNT"}},
+        {"an infinite sheet", [] { return withValue("RLST", 0, "G1", std::numeric_limits<double>::infinity()); },
+         {"RLST", "G1", "не является числом"}},
+        {"a sheet of negative thickness", [] { return withValue("RLST", 1, "G3", -16.0); },
+         {"таблица RLST, строка NBLST=9, поле G3", "от 0 до 100000 мм"}},
     };
     int n = 0;
     for (const Refused& c : cases) {
@@ -319,6 +377,49 @@ TEST_F(Migration, OlderFilesAreTakenWithTheCreationScriptsDefaultsAndANote)
         Database db = connectDatabase(dir, uniqueConnection());
         EXPECT_EQ(db.scalar(QString::fromUtf8(c.query)), c.expected);
     }
+}
+
+// A catalogue property whose record has lost its length (and its type):
+// libmdb reads that record for ever, printing a warning each time. The
+// program refuses the file at once, naming it, with one line of output of its
+// own; read in-process the file is whole (the properties are not read there).
+TEST_F(Migration, ACataloguePropertyThatLoopsLibmdbIsRefusedQuicklyAndQuietly)
+{
+    const auto withProperty = [](const QByteArray& record) {
+        return workshopWith([&](auto& t) { find(t, "RDET")->properties = jetProperties(QStringLiteral("Описание"), record); });
+    };
+    const QString sound = file("sound.MDB", withProperty(jetLongProperty(12, 4, 42)));
+    const QString damaged = file("damaged.MDB", withProperty(jetLongProperty(0, 0, 42)));
+
+    ASSERT_EQ(runCli({"migrate-mdb", sound, folder("sound")}).rc, 0);
+
+    QProcess cli;
+    cli.start(QStringLiteral(SARNELO_CLI_PATH), {"migrate-mdb", damaged, folder("damaged")});
+    QElapsedTimer clock;
+    clock.start();
+    // Far below the check's time limit: the flood of warnings ends the check.
+    const int limitMs = access::checkSeconds(QFileInfo(damaged).size()) * 1000;
+    ASSERT_TRUE(cli.waitForFinished(limitMs / 2)) << "the check did not stop libmdb's loop";
+    EXPECT_LT(clock.elapsed(), limitMs / 2);
+    EXPECT_EQ(cli.exitCode(), 1);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_TRUE(err.contains(damaged) && err.contains(QStringLiteral("поврежден"))) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_TRUE(cli.readAllStandardOutput().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder("damaged")));
+
+    access::setCheckedInChildProcess(false);
+    try {
+        access::AccessFile inProcess(damaged);
+        access::Table rdet = inProcess.table("RDET");
+        int rows = 0;
+        while (rdet.next())
+            ++rows;
+        EXPECT_EQ(rows, 4);
+    } catch (const DbError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    access::setCheckedInChildProcess(true);
 }
 
 TEST_F(Migration, AnExistingDatabaseIsNeverOverwritten)
