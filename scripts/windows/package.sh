@@ -15,7 +15,7 @@ BIN="$BUILD/bin"
 rm -rf "$BUILD/package" "$BUILD/$NAME.zip"
 mkdir -p "$STAGE"
 
-for f in sarnelo.exe sarnelo-cli.exe Vizorka.exe cut.dll Listovka.dll Otchetnik.dll Perenos.dll Izdelin.dll; do
+for f in sarnelo.exe sarnelo-cli.exe Vizorka.exe sarnelo-mdb-check.exe cut.dll Listovka.dll Otchetnik.dll Perenos.dll Izdelin.dll; do
   cp "$BIN/$f" "$STAGE/"
 done
 # The empty exchange tables and templates made afresh: the build folder's
