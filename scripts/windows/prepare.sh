@@ -96,9 +96,20 @@ step_sqlite() {
   cp "$b/sqlite3.c" "$b/sqlite3.h" "$SRC/qtbase/src/3rdparty/sqlite/"
 }
 
+# Patches to Debian's qtbase that the MinGW build needs, applied once.
+patch_qtbase() {
+  local p
+  for p in "$HERE"/patches/qtbase-*.patch; do
+    if patch -d "$SRC/qtbase" -p1 -N -s --dry-run <"$p" >/dev/null 2>&1; then
+      patch -d "$SRC/qtbase" -p1 -N -s <"$p"
+    fi
+  done
+}
+
 step_qtbase() {
   local b="$BLD/qtbase"
   mkdir -p "$b"
+  patch_qtbase
   if [ ! -f "$b/build.ninja" ]; then
     cmake -S "$SRC/qtbase" -B "$b" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$HERE/toolchain-mingw64.cmake" \

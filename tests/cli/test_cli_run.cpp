@@ -173,11 +173,16 @@ TEST(CliRun, ALongNameIsRefusedAndAnEmptyVariantIsNotArchived)
 // it, and the empty exchange tables, as the build lays them out.
 class ProgramFolder {
 public:
+#ifdef Q_OS_WIN
+    static constexpr const char* kProgram = "sarnelo-cli.exe";
+#else
+    static constexpr const char* kProgram = "sarnelo-cli";
+#endif
     ProgramFolder()
     {
         const QDir bin(QCoreApplication::applicationDirPath());
         for (const QFileInfo& f : bin.entryInfoList(QDir::Files)) {
-            if (f.fileName() == QLatin1String("sarnelo-cli") || QLibrary::isLibrary(f.fileName()))
+            if (f.fileName() == QLatin1String(kProgram) || QLibrary::isLibrary(f.fileName()))
                 QFile::copy(f.filePath(), m_dir.filePath(f.fileName()));
         }
         const CliRun r = runCli({"init-data", dataDir()});
@@ -193,7 +198,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("SARNELO_REGISTRY", registry());
         p->setProcessEnvironment(env);
-        p->start(m_dir.filePath("sarnelo-cli"), args);
+        p->start(m_dir.filePath(kProgram), args);
         EXPECT_TRUE(p->waitForStarted());
         return p;
     }
