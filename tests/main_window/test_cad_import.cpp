@@ -340,7 +340,7 @@ private slots:
             {"1e20", raw("G2", "1e20"), {"строка 2", "G2"}},
             {"huge count", raw("COUNT", "2147483647"), {"строка 2", "COUNT"}},
             {"negative count", row2({{"COUNT", -1}}), {"строка 2", "COUNT"}},
-            {"a fraction of a piece", row2({{"COUNT", 1.5}}), {"строка 2", "COUNT"}},
+            {"a fraction of a piece", raw("COUNT", "1.5"), {"строка 2", "COUNT"}},
             {"negative edge", row2({{"KB", -2}}), {"строка 2", "KB"}},
             {"edges wider than the part", row2({{"KB", 300}, {"KC", 300}}), {"строка 2", "G1"}},
             {"block number beyond an integer", raw("NBL", "1e20"), {"строка 2", "NBL"}},
@@ -448,12 +448,13 @@ private slots:
         QVERIFY(window.orderFilter()->findText("K-3") >= 0);
         QVERIFY(!window.progressOverlay()->isVisible());
 
-        // A bad part number is told; what came before stays in the list.
+        // A bad part number is told, and nothing of the file gets into the list.
         writeCadFile(w.dir() + "TRELMRAS.DBF", {cadRow({{"CUSTNUM", "K-4"}}), cadRow({{"NP", "x"}})});
         window.findChild<QAction*>("actLoadCad")->trigger();
         QCOMPARE(dialogs.shown.size(), 2);
         QVERIFY(dialogs.shown[1].contains("строка 2"));
-        QCOMPARE(window.visiblePartCount(), 5);
+        QCOMPARE(window.visiblePartCount(), 4);
+        QVERIFY(QFile::exists(w.dir() + "TRELMRAS.DBF"));
         QVERIFY(!window.progressOverlay()->isVisible());
         window.close();
     }
