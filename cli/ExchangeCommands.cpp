@@ -180,20 +180,11 @@ int cmdExport(Context& c)
         r.name = base.mid(1);
         r.dbDir = dirArg(o.positional[0]);
         r.templateFolder = programTemplates();
-        // The command writes the file where it is named: the date folder of
-        // the dialog is made below it and the file moved up.
-        QString written;
+        // The command writes the file where it is named, not in the date
+        // folder of the dialog, so that the message names where it lies.
         r.targetDir = target.absolutePath();
-        const ArchiveOutcome out = exportVariantArchive(db, r, &written);
-        if (out == ArchiveOutcome::Refused)
-            return Failure;
-        if (written != file) {
-            QFile::remove(file);
-            if (!QFile::rename(written, file))
-                throw DbError(QStringLiteral("Невозможно создать файл экспорта %1").arg(file));
-            QDir().rmdir(QFileInfo(written).absolutePath());
-        }
-        return Success;
+        r.exactPath = file;
+        return exportVariantArchive(db, r) == ArchiveOutcome::Refused ? Failure : Success;
     }
     if (format == QLatin1String("dxf")) {
         const QStringList paths = exportVariantDxf(db, sectionIds(db, variantId(db, o.variant)), file);
@@ -224,7 +215,7 @@ int cmdImport(Context& c)
     } else if (format == QLatin1String("reidet") || format == QLatin1String("reilst")) {
         if (!QFileInfo(dbf::findTableFile(file)).isFile())
             throw DbError(QStringLiteral("Не найден файл %1").arg(file));
-        const dbf::DbfTable table = dbf::DbfTable::open(file, dbf::DbfTable::Access::ReadOnly);
+        const dbf::DbfTable table = dbf::DbfTable::openToImport(file);
         n = format == QLatin1String("reidet") ? importPartsDbf(db, table) : importStockDbf(db, table);
     } else if (format == QLatin1String("invertor")) {
         return importInvertorCommand(db, file, c.out);

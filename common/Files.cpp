@@ -38,13 +38,7 @@ bool readLines(const QString& path, QStringList* lines)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = dbf::decode(bytes, dbf::CodePage::Cp1251);
-    else if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QString text = decodeText(f.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace('\r', '\n');
     QStringList out = text.split('\n');
@@ -52,6 +46,17 @@ bool readLines(const QString& path, QStringList* lines)
         out.removeLast();
     *lines = out;
     return true;
+}
+
+QString decodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return dbf::decode(bytes, dbf::CodePage::Cp1251);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 bool writeLinesForWindowsPrograms(const QString& path, const QStringList& lines)

@@ -24,6 +24,8 @@ QString withSeparator(const QString& dir);
 // programs write in; CR LF, LF and CR all end a line. False when the file
 // cannot be read.
 bool readLines(const QString& path, QStringList* lines);
+// The same rule for bytes already read: the text, without a byte-order mark.
+QString decodeText(const QByteArray& bytes);
 
 // Writes LINES for those programs: code page 1251 (a character it cannot hold
 // becomes "?"), each line ended by CR LF, replacing the file as a whole. False

@@ -2,7 +2,10 @@
 
 #include "Format.h"
 
+#include <QStringList>
+
 #include <cmath>
+#include <limits>
 
 namespace sarnelo {
 
@@ -26,6 +29,38 @@ bool readCount(const QString& text, const QString& caption, int* count, QString*
     if (problem)
         *problem = countRuleMessage(caption) + QStringLiteral(" (введено «%1»)").arg(excerpt(text.trimmed()));
     return false;
+}
+
+bool sizeAllowed(double value)
+{
+    return std::isfinite(value) && value > 0 && value <= kMaxLength;
+}
+
+bool lengthAllowed(double value)
+{
+    return std::isfinite(value) && value >= 0 && value <= kMaxLength;
+}
+
+QString importedValueProblem(const QString& column, double value)
+{
+    static const QStringList sizes = {"G1", "G2", "G3"};
+    static const QStringList lengths = {"GD1", "GD2", "GP1", "GP2", "GPK1", "GPK2", "KB", "KC", "KD", "KE"};
+    const QString name = column.trimmed().toUpper();
+    const QString given = fmt::shortest(value);
+    if (sizes.contains(name) && !sizeAllowed(value))
+        return QStringLiteral("значение %1 поля %2 должно быть больше 0 и не больше %3 мм")
+            .arg(given, name, fmt::shortest(kMaxLength));
+    if (lengths.contains(name) && !lengthAllowed(value))
+        return QStringLiteral("значение %1 поля %2 должно быть от 0 до %3 мм").arg(given, name, fmt::shortest(kMaxLength));
+    if (name == QLatin1String("CNT") && !countAllowed(value))
+        return QStringLiteral("значение %1 поля %2 должно быть целым числом от 0 до %3").arg(given, name).arg(kMaxCount);
+    return {};
+}
+
+bool roundsToInt(double value)
+{
+    return std::isfinite(value) && std::round(value) >= std::numeric_limits<int>::min() &&
+           std::round(value) <= std::numeric_limits<int>::max();
 }
 
 QString excerpt(const QString& text, int limit)

@@ -29,6 +29,24 @@ QString countRuleMessage(const QString& caption);
 // in millimetres: a hundred metres.
 inline constexpr double kMaxLength = 100000;
 
+// A size of a part or a sheet (length, width) or a thickness: a finite number
+// above 0, at most kMaxLength.
+bool sizeAllowed(double value);
+// An allowance, an edge band or a finished size that may be left out: a
+// finite number from 0 to kMaxLength.
+bool lengthAllowed(double value);
+
+// What a column of a part or stock row read from outside (a file, a paste)
+// may hold, by its name: G1, G2 and G3 are sizes; GD1, GD2, the allowances
+// GP1, GP2, GPK1, GPK2 and the edges KB, KC, KD, KE are lengths; CNT is a
+// count. The message for the user when VALUE breaks its column's rule, empty
+// when it keeps it (and for every other column).
+QString importedValueProblem(const QString& column, double value);
+
+// A number that a whole-number column takes once rounded: finite and within
+// the range of int.
+bool roundsToInt(double value);
+
 // ------------------------------------------------------------------ quoting
 
 // An input value as a message quotes it: control characters shown as

@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString parts = fuzz::writeInput(QStringLiteral("Reidet.dbf"), data, size);
     const QString stock = fuzz::writeInput(QStringLiteral("Reilst.dbf"), data, size);
     try {
-        const dbf::DbfTable table = dbf::DbfTable::open(parts, dbf::DbfTable::Access::ReadOnly);
+        const dbf::DbfTable table = dbf::DbfTable::openToImport(parts);
         fuzz::rolledBack([&] { exchange::importPartsDbf(fuzz::database(), table); });
     } catch (const dbf::DbfError&) {
     } catch (const DbError&) {
     }
     try {
-        const dbf::DbfTable table = dbf::DbfTable::open(stock, dbf::DbfTable::Access::ReadOnly);
+        const dbf::DbfTable table = dbf::DbfTable::openToImport(stock);
         fuzz::rolledBack([&] { exchange::importStockDbf(fuzz::database(), table); });
     } catch (const dbf::DbfError&) {
     } catch (const DbError&) {

@@ -144,8 +144,8 @@ int main(int argc, char** argv)
     runCli({"export", small, "reilst", ex + "Reilst.dbf"});
     runCli({"export", small, "variant", ex + "VSeed.dbf", "--variant", "Seed"});
     runCli({"export", small, "variant-stats", ex + "SSeed.dbf", "--variant", "Seed"});
-    putFile(ex + "Reidet.dbf", {"reidet_import", "dbf"});
-    putFile(ex + "Reilst.dbf", {"reidet_import", "dbf"});
+    putFile(ex + "Reidet.dbf", {"reidet_import", "dbf", "dbf_import"});
+    putFile(ex + "Reilst.dbf", {"reidet_import", "dbf", "dbf_import"});
     putFile(ex + "VSeed.dbf", {"variant_import", "dbf"});
     putFile(ex + "SSeed.dbf", {"dbf"});
 
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     test::writeCadFile(cad + "v2.dbf", rows, false);
     test::writeCadFile(cad + "v3_1251.dbf", rows, true, dbf::CodePage::Cp1251);
     for (const char* f : {"v3.dbf", "v2.dbf", "v3_1251.dbf"})
-        putFile(cad + f, {"cad_import", "dbf"});
+        putFile(cad + f, {"cad_import", "dbf", "dbf_import"});
 
     // The Access file of the design program Инвертор.
     test::JetTable jet;

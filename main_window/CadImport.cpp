@@ -4,15 +4,19 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 #include "common/UsageFlags.h"
 #include "common/dbf/DbfTable.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringList>
 #include <QVector>
 
 #include <cmath>
+#include <utility>
+#include <optional>
 
 namespace sarnelo {
 
@@ -42,19 +46,20 @@ QString linearNote(const QString& pab, const QString& pac, double dbx)
 const char* const kGrooves[] = {"PAB", "PAC", "PAD", "PAE", "PFB", "PFC", "PFD", "PFE"};
 const char* const kSides[] = {"B", "C", "D", "E"};
 
-// Appends the part of one exchange row; returns its key. Throws the
-// message of a part number that is not a number.
-struct BadPartNumber {
-    QString text;
-};
-
-int appendPart(const Database& db, RecordSet& rs, const CadRow& row, const CadAllowances& allow, int* blockNumber)
+// The part number: "." only, as the design program writes it.
+std::optional<double> partNumber(const CadRow& row)
 {
     bool ok = false;
-    const QString npText = row.text("NP").trimmed();
-    const double np = npText.toDouble(&ok);   // "." only, as the design program writes it
-    if (!ok)
-        throw BadPartNumber{npText};
+    const double np = row.text("NP").trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(np))
+        return std::nullopt;
+    return np;
+}
+
+// Appends the part of one exchange row (checked by cadRowProblem); returns its key.
+int appendPart(const Database& db, RecordSet& rs, const CadRow& row, const CadAllowances& allow, int* blockNumber)
+{
+    const double np = partNumber(row).value_or(0);
 
     const int grain = cadGrain(row.text("CUSTID"));
     const bool linear = CadRow::roundWhole(row.number("CODEIZD")) == 3;
@@ -219,6 +224,39 @@ CadSizes cadPartSizes(const CadRow& row, bool curved, const CadAllowances& allow
     return s;
 }
 
+QString cadRowProblem(const CadRow& row, const CadAllowances& allow)
+{
+    if (!partNumber(row))
+        return QStringLiteral("номер детали \"%1\" не является числом").arg(excerpt(row.text("NP").trimmed()));
+    // The file's COUNT is the part's CNT; its sizes include the edges.
+    for (const auto& [column, rule] : {std::pair{"G1", "G1"}, std::pair{"G2", "G2"}, std::pair{"G3", "G3"},
+                                       std::pair{"KB", "KB"}, std::pair{"KC", "KC"}, std::pair{"KD", "KD"},
+                                       std::pair{"KE", "KE"}, std::pair{"COUNT", "CNT"}}) {
+        const QString problem = importedValueProblem(QString::fromLatin1(rule), row.number(column));
+        if (!problem.isEmpty())
+            return QString(problem).replace(QStringLiteral("поля ") + QLatin1String(rule),
+                                            QStringLiteral("поля ") + QLatin1String(column));
+    }
+    for (const char* column : {"CODEIZD", "MATID", "TMATID", "NBL", "NDB", "UPD", "NPD", "UROV", "RROV"})
+        if (!roundsToInt(row.number(column)))
+            return QStringLiteral("значение %1 поля %2 не помещается в целое число")
+                .arg(fmt::shortest(row.number(column)), QLatin1String(column));
+    const bool curved = row.text("UTK").left(1) == QLatin1String("1");
+    const CadSizes sz = cadPartSizes(row, curved, allow);
+    if (!sizeAllowed(sz.gd1) || !sizeAllowed(sz.gd2))
+        return QStringLiteral("размер детали без кромок %1 × %2 мм (G1 − KB − KC, G2 − KD − KE) должен быть больше 0")
+            .arg(fmt::shortest(sz.gd1), fmt::shortest(sz.gd2));
+    if (!sizeAllowed(sz.g1) || !sizeAllowed(sz.g2))
+        return QStringLiteral("заготовка детали с припусками %1 × %2 мм длиннее %3 мм")
+            .arg(fmt::shortest(sz.g1), fmt::shortest(sz.g2), fmt::shortest(kMaxLength));
+    return {};
+}
+
+QStringList cadRequiredFields()
+{
+    return {"CUSTNUM", "NP", "G1", "G2", "G3", "COUNT", "MAT", "TMAT"};
+}
+
 QString cadReplaceQuestion(const QString& order)
 {
     return QStringLiteral("В програме Сарнело уже имеется набор деталей по заказу № ") + order +
@@ -240,15 +278,33 @@ CadImportResult importCadFile(const Database& db, const QString& path, ProgressS
     };
     CadImportResult result;
     {
-        dbf::DbfTable table = dbf::DbfTable::open(path, dbf::DbfTable::Access::ReadOnly);
+        dbf::DbfTable table = dbf::DbfTable::openToImport(path);
+        table.requireFields(cadRequiredFields(), QStringLiteral("обмена TRELMRAS"));
         result.version3 = table.hasField(QStringLiteral("RROV"));
         show(result.version3 ? kCadVersion3 : kCadVersion2);
 
-        const int rows = table.recordCount();
-        if (rows == 0) {
+        // Rows marked deleted are no parts. Every other row is checked before
+        // anything is asked or written: the file is imported whole or not at all.
+        const CadAllowances allow = readCadAllowances(db);
+        QVector<int> records;
+        for (int r = 0; r < table.recordCount(); ++r) {
+            if (table.isDeleted(r))
+                continue;
+            if (const QString problem = cadRowProblem(CadRow(table, r), allow); !problem.isEmpty()) {
+                result.outcome = CadImportResult::Outcome::Stopped;
+                result.error = QStringLiteral("Ошибка в файле TRELMRAS.DBF, строка %1: %2. Файл не загружен, "
+                                              "он оставлен для исправления.")
+                                   .arg(r + 1)
+                                   .arg(problem);
+                return result;   // the caller tells why; the file stays for the corrected hand-over
+            }
+            records << r;
+        }
+
+        if (records.isEmpty()) {
             result.outcome = CadImportResult::Outcome::Empty;
         } else {
-            result.order = CadRow(table, 0).text("CUSTNUM");
+            result.order = CadRow(table, records.first()).text("CUSTNUM");
             // The question is asked before the transaction begins, so that no
             // lock is held while the user thinks.
             bool import = true;
@@ -277,29 +333,17 @@ CadImportResult importCadFile(const Database& db, const QString& path, ProgressS
             AddCustUsed(db, result.order);
 
             if (import) {
-                const CadAllowances allow = readCadAllowances(db);
-                progress.begin(QString::fromUtf8(kCadImportCaption), ProgressSink::Animation::CopyFile, rows);
+                progress.begin(QString::fromUtf8(kCadImportCaption), ProgressSink::Animation::CopyFile,
+                               int(records.size()));
                 RecordSet rs = db.select(QStringLiteral("select * from RDET where NBDET=-1"));
                 QVector<QPair<int, int>> blocks;   // block number in the file, its part's key
                 QVector<int> imported;
-                for (int r = 0; r < rows; ++r) {
+                for (const int r : records) {
                     int blockNumber = 0;
-                    try {
-                        const int key = appendPart(db, rs, CadRow(table, r), allow, &blockNumber);
-                        imported << key;
-                        if (blockNumber != 0)
-                            blocks.append({blockNumber, key});
-                    } catch (const BadPartNumber& bad) {
-                        rs.cancel();
-                        result.outcome = CadImportResult::Outcome::Stopped;
-                        result.error = QStringLiteral("Ошибка в файле TRELMRAS.DBF, строка %1: номер детали "
-                                                      "\"%2\" не является числом. Загрузка остановлена; "
-                                                      "загружено деталей до этой строки: %3, они сохранены.")
-                                           .arg(r + 1)
-                                           .arg(bad.text)
-                                           .arg(imported.size());
-                        break;
-                    }
+                    const int key = appendPart(db, rs, CadRow(table, r), allow, &blockNumber);
+                    imported << key;
+                    if (blockNumber != 0)
+                        blocks.append({blockNumber, key});
                     progress.step();
                 }
                 result.imported = imported.size();
@@ -310,8 +354,6 @@ CadImportResult importCadFile(const Database& db, const QString& path, ProgressS
             t.commit();
         }
     }
-    if (result.outcome == CadImportResult::Outcome::Stopped)
-        return result;   // the caller tells why; the file stays for the corrected hand-over
     show(kCadDone);
     QFile::remove(path);   // a file that cannot be deleted is left as it is
     return result;

@@ -11,6 +11,7 @@
 #include "Progress.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -74,17 +75,31 @@ struct CadSizes {
 };
 CadSizes cadPartSizes(const CadRow& row, bool curved, const CadAllowances& allow);
 
+// What keeps a row of the exchange table from being a part, for the user
+// (without the row's place); empty when the row is one. The part number must
+// be a number; the sizes G1, G2 and the thickness G3 keep the size rule, the
+// edges KB..KE the length rule and COUNT the count rule (InputRules); the
+// columns rounded to whole numbers must fit one; the size less the edges must
+// be above 0 and the blank with the allowances within the longest length.
+QString cadRowProblem(const CadRow& row, const CadAllowances& allow);
+// The columns without which a table is no exchange table.
+QStringList cadRequiredFields();
+
 // The question asked when the order already has parts.
 QString cadReplaceQuestion(const QString& order);
 
-// Imports the table at PATH (its code page is that of its header: 866 as the
-// design program writes it, 1251 accepted). The replacement question goes
-// through the dialog service. `status` receives the texts of the main
-// window's second status panel. A part number that is not a number stops the
-// import: the rows already imported stay, `error` names the row and says so
-// (the caller shows it) and the file is left in place so that the corrected file can be
-// imported again. Errors of the table layer (a file that is no table) are
-// thrown as dbf::DbfError before anything is written.
+// Imports the table at PATH (opened with DbfTable::openToImport: its code
+// page is that of its header, 866 as the design program writes it, 1251
+// accepted, and read from its texts when the header names none). Rows marked
+// deleted are left out. The replacement question goes through the dialog
+// service. `status` receives the texts of the main window's second status
+// panel. Every row is checked (cadRowProblem) before anything is asked or
+// written: a row that is no part stops the import with nothing stored,
+// `error` names the row and the column (the caller shows it) and the file is
+// left in place so that the corrected file can be imported again. Errors of
+// the table layer (a file that is no table, a truncated one, a numeric field
+// without a number, a table without the exchange table's columns) are thrown
+// as dbf::DbfError before anything is written.
 CadImportResult importCadFile(const Database& db, const QString& path, ProgressSink& progress,
                               const std::function<void(const QString&)>& status = {});
 

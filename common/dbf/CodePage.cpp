@@ -1,7 +1,9 @@
 #include "CodePage.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 
 namespace sarnelo::dbf {
@@ -87,6 +89,8 @@ const Table& tableOf(CodePage codePage)
 
 QByteArray encode(const QString& text, CodePage codePage)
 {
+    if (codePage == CodePage::Utf8)
+        return text.toUtf8();
     const Table& table = tableOf(codePage);
     QByteArray out;
     const QList<uint> codePoints = text.toUcs4();
@@ -98,6 +102,8 @@ QByteArray encode(const QString& text, CodePage codePage)
 
 QString decode(const QByteArray& bytes, CodePage codePage)
 {
+    if (codePage == CodePage::Utf8)
+        return QString::fromUtf8(bytes);
     const Table& table = tableOf(codePage);
     QString out;
     out.reserve(bytes.size());
@@ -110,12 +116,70 @@ QString decode(const QByteArray& bytes, CodePage codePage)
 
 std::uint8_t languageDriverId(CodePage codePage)
 {
-    return codePage == CodePage::Cp1251 ? 0xC9 : 0x65;
+    switch (codePage) {
+    case CodePage::Cp1251:
+        return 0xC9;
+    case CodePage::Utf8:
+        return 0x00;
+    case CodePage::Cp866:
+        break;
+    }
+    return 0x65;
 }
 
 CodePage codePageFromLanguageDriver(std::uint8_t id)
 {
-    return id == 0xC9 ? CodePage::Cp1251 : CodePage::Cp866;
+    return knownLanguageDriver(id).value_or(CodePage::Cp866);
+}
+
+std::optional<CodePage> knownLanguageDriver(std::uint8_t id)
+{
+    switch (id) {
+    case 0x26:
+    case 0x65:
+        return CodePage::Cp866;
+    case 0xC9:
+        return CodePage::Cp1251;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isUtf8Text(const QByteArray& bytes)
+{
+    const bool beyondAscii =
+        std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!beyondAscii)
+        return false;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    [[maybe_unused]] const QString text = utf8.decode(bytes); // decoding happens in the conversion
+    return !utf8.hasError();
+}
+
+std::optional<CodePage> guessCodePage(const QByteArray& bytes)
+{
+    if (isUtf8Text(bytes))
+        return CodePage::Utf8;
+    const auto russianLetters = [&](CodePage codePage) {
+        const Table& table = tableOf(codePage);
+        int letters = 0;
+        for (const char byte : bytes) {
+            const char16_t c = table.toUnicode[static_cast<unsigned char>(byte)];
+            if (static_cast<unsigned char>(byte) >= 0x80 && ((c >= 0x0410 && c <= 0x044F) || c == 0x0401 || c == 0x0451))
+                ++letters;
+        }
+        return letters;
+    };
+    const auto high = std::count_if(bytes.cbegin(), bytes.cend(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (high == 0)
+        return CodePage::Cp866;
+    const int in1251 = russianLetters(CodePage::Cp1251);
+    const int in866 = russianLetters(CodePage::Cp866);
+    const int best = std::max(in1251, in866);
+    if (2 * best <= high)
+        return std::nullopt;
+    return in1251 >= in866 ? CodePage::Cp1251 : CodePage::Cp866;
 }
 
 } // namespace sarnelo::dbf

@@ -93,14 +93,23 @@ QByteArray withoutPadding(QByteArray bytes)
     return bytes;
 }
 
-double parseNumber(const QByteArray& text)
+// The number a numeric field holds: 0 when blank; nothing when its text is
+// not a finite number (a letter, FoxPro's "****" of a value too wide, "Inf").
+std::optional<double> numberIn(const QByteArray& text)
 {
     const QByteArray t = withoutPadding(text).trimmed();
     if (t.isEmpty())
         return 0.0;
     bool ok = false;
     const double v = t.toDouble(&ok); // always "." as separator
-    return ok && std::isfinite(v) ? v : 0.0;
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+double parseNumber(const QByteArray& text)
+{
+    return numberIn(text).value_or(0.0);
 }
 
 // VALUE with DECIMALS digits after ".", rounded half away from zero as the
@@ -382,9 +391,73 @@ DbfTable DbfTable::open(const QString& path, Access access, std::optional<CodePa
     const qint64 headerCount = readU32(header, 4);
     const qint64 fitting = (fileSize - t.headerLength_) / t.recordLength_;
     t.recordCount_ = static_cast<int>(std::min({headerCount, fitting, qint64(INT_MAX)}));
+    t.headerCount_ = headerCount;
 
-    t.codePage_ = codePage ? *codePage : codePageFromLanguageDriver(static_cast<unsigned char>(header[29]));
+    t.languageDriver_ = static_cast<unsigned char>(header[29]);
+    t.codePage_ = codePage ? *codePage : codePageFromLanguageDriver(t.languageDriver_);
     return t;
+}
+
+DbfTable DbfTable::openToImport(const QString& path)
+{
+    DbfTable t = open(path, Access::ReadOnly);
+    const QByteArray texts = t.checkWhole();
+    if (!knownLanguageDriver(t.languageDriver_)) {
+        const std::optional<CodePage> guessed = guessCodePage(texts);
+        if (!guessed)
+            throw DbfError(QStringLiteral("Файл %1: кодировка текстов не указана в заголовке и не распознается "
+                                          "(ни UTF-8, ни 1251, ни 866). Файл не загружен.")
+                               .arg(shown(t.path_)));
+        t.codePage_ = *guessed;
+    }
+    return t;
+}
+
+QByteArray DbfTable::checkWhole() const
+{
+    checkOpen();
+    const QString file = shown(path_);
+    if (headerCount_ > recordCount_)
+        throw DbfError(QStringLiteral("Файл %1 поврежден: в заголовке записей %2, а в файле помещается %3 "
+                                      "(файл обрезан?). Файл не загружен.")
+                           .arg(file)
+                           .arg(headerCount_)
+                           .arg(recordCount_));
+    QByteArray texts;
+    for (int record = 0; record < recordCount_; ++record) {
+        const QByteArray& bytes = loadRecord(record);
+        if (bytes[0] == kDeletedFlag)
+            continue;
+        for (int i = 0; i < fields_.size(); ++i) {
+            const FieldDef& def = fields_[i];
+            const QByteArray raw = bytes.mid(offsets_[i], def.width);
+            if ((def.type == FieldType::Numeric || def.type == FieldType::Float) && !numberIn(raw))
+                throw DbfError(QStringLiteral("Файл %1, запись %2: значение \"%3\" поля %4 не является числом. "
+                                              "Файл не загружен.")
+                                   .arg(file)
+                                   .arg(record + 1)
+                                   .arg(QString::fromLatin1(withoutPadding(raw).trimmed()).left(40))
+                                   .arg(def.name));
+            if (def.type == FieldType::Character)
+                texts += withoutPadding(raw) + '\n';
+        }
+    }
+    return texts;
+}
+
+void DbfTable::requireFields(const QStringList& names, const QString& kind) const
+{
+    QStringList missing;
+    for (const QString& name : names) {
+        const int index = fieldIndex(name);
+        if (index < 0)
+            missing << name;
+    }
+    if (!missing.isEmpty())
+        throw DbfError(QStringLiteral("Файл %1 не является таблицей %2: в нем нет %3 %4. Файл не загружен.")
+                           .arg(shown(path_), kind,
+                                missing.size() == 1 ? QStringLiteral("поля") : QStringLiteral("полей"),
+                                missing.join(QStringLiteral(", "))));
 }
 
 int DbfTable::fieldIndex(const QString& name) const
@@ -503,8 +576,17 @@ QByteArray DbfTable::formattedValue(const FieldDef& def, const QVariant& value) 
                                .arg(shown(path_)));
         return text.rightJustified(def.width, ' ');
     }
-    case FieldType::Character:
-        return encode(value.toString(), codePage_).left(def.width).leftJustified(def.width, ' ');
+    case FieldType::Character: {
+        QByteArray bytes = encode(value.toString(), codePage_);
+        if (bytes.size() > def.width) {
+            qsizetype cut = def.width;
+            // UTF-8 is cut before a character, never inside one.
+            while (codePage_ == CodePage::Utf8 && cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+                --cut;
+            bytes.truncate(cut);
+        }
+        return bytes.leftJustified(def.width, ' ');
+    }
     case FieldType::Logical: {
         if (value.typeId() != QMetaType::QString)
             return QByteArray(1, value.toBool() ? 'T' : 'F');

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -79,6 +80,25 @@ public:
     // page of the header's language-driver byte.
     static DbfTable open(const QString& path, Access access = Access::ReadWrite,
                          std::optional<CodePage> codePage = std::nullopt);
+
+    // Opens, for reading, a table another program wrote, to be imported
+    // whole or not at all. Refused (DbfError, naming the file, and the record
+    // and field where one is to blame) when the header counts more records
+    // than the file holds (a truncated file), or when a numeric field of a
+    // record not marked deleted holds a text that is not a finite number (a
+    // blank field reads as 0). The texts are read in the code page of the
+    // header's language-driver byte; when the byte names none we know (0
+    // included), in the code page the texts themselves show (guessCodePage),
+    // and the file is refused when they read as Russian in none.
+    static DbfTable openToImport(const QString& path);
+
+    // The checks of openToImport but the code page, on a table open already:
+    // returns the character fields of the records that count, one line each.
+    QByteArray checkWhole() const;
+
+    // Refuses (DbfError) a table that lacks any of the fields NAMES: it is
+    // not a table of KIND ("деталей Reidet"), whose fields these are.
+    void requireFields(const QStringList& names, const QString& kind) const;
 
     DbfTable(DbfTable&&) noexcept;
     DbfTable& operator=(DbfTable&&) noexcept;
@@ -146,6 +166,8 @@ private:
     int headerLength_ = 0;
     int recordLength_ = 0;
     int recordCount_ = 0;
+    qint64 headerCount_ = 0;       // as the header states it
+    std::uint8_t languageDriver_ = 0;
     bool headerTouched_ = false; // the header's date was set since opening
     QList<FieldDef> fields_;
     QList<int> offsets_; // of each field within the record (0 is the deletion flag)

@@ -165,7 +165,7 @@ void ImportDialog::importPartsDbf()
         return;
     const QString path = dbf::findTableFile(m_templates + QStringLiteral("Reidet.dbf"));
     if (!path.isEmpty()) {
-        const dbf::DbfTable t = dbf::DbfTable::open(path, dbf::DbfTable::Access::ReadOnly);
+        const dbf::DbfTable t = dbf::DbfTable::openToImport(path);
         m_progress->setMaximum(std::max(1, t.recordCount()));
         importPartsDbf_(t);
     }
@@ -180,7 +180,7 @@ void ImportDialog::importStockDbf()
     if (!path.isEmpty()) {
         int stored = 0;
         {
-            const dbf::DbfTable t = dbf::DbfTable::open(path, dbf::DbfTable::Access::ReadOnly);
+            const dbf::DbfTable t = dbf::DbfTable::openToImport(path);
             m_progress->setMaximum(std::max(1, t.recordCount()));
             stored = exchange::importStockDbf(m_db, t, [this](int done) { m_progress->setValue(done); });
             m_progress->setValue(m_progress->maximum());

@@ -1,6 +1,7 @@
 #include "Imports.h"
 
 #include "common/Database.h"
+#include "common/Files.h"
 #include "common/Format.h"
 #include "common/InputRules.h"
 #include "common/UsageFlags.h"
@@ -87,28 +88,40 @@ QString notANumber(const QString& file, int line, const QString& value, const ch
         .arg(QLatin1String(column));
 }
 
+DbError outOfRange(const QString& file, int line, const QString& problem)
+{
+    return DbError(QStringLiteral("Файл %1, строка %2: %3. Файл не загружен.").arg(file).arg(line).arg(problem));
+}
+
 QVariant convert(const LineField& f, const QString& text, const QString& file, int line)
 {
+    double v = 0;
     switch (f.conv) {
     case Conv::Text:
         return text;
     case Conv::Real:
-    case Conv::RealTrimmed: {
-        double v = 0;
+    case Conv::RealTrimmed:
         if (!fmt::parseNumber(text.trimmed(), &v) || text.contains(QLatin1Char(',')))
             throw DbError(notANumber(file, line, text, f.column));
-        return v;
-    }
+        break;
     case Conv::Whole:
     case Conv::WholeTrimmed: {
         bool ok = false;
-        const int v = text.trimmed().toInt(&ok);
+        v = text.trimmed().toInt(&ok);
         if (!ok)
             throw DbError(notANumber(file, line, text, f.column));
-        return v;
+        break;
     }
     }
-    return {};
+    const QString column = QString::fromLatin1(f.column);
+    if (const QString problem = importedValueProblem(column, v); !problem.isEmpty())
+        throw outOfRange(file, line, problem);
+    if (column == QLatin1String("VID") && v != 1 && v != 2)
+        throw outOfRange(file, line, QStringLiteral("значение %1 поля VID должно быть 1 (лист) или 2 (остаток)")
+                                         .arg(fmt::shortest(v)));
+    if (f.conv == Conv::Whole || f.conv == Conv::WholeTrimmed)
+        return int(v);
+    return v;
 }
 
 // Walks the records of a text file: `open` at a "{B}" line, `value` for each
@@ -117,12 +130,14 @@ struct TextRecords {
     const QVector<LineField>& fields;
     std::function<void(QVariantMap&)> open;
     std::function<void(QVariantMap&, const LineField&, const QVariant&)> value;
-    std::function<void(QVariantMap&)> close;
+    std::function<void(QVariantMap&, int closingLine)> close;
 };
 
 int walkText(const QByteArray& content, const QString& file, const TextRecords& r)
 {
-    QString text = dbf::decode(content, dbf::CodePage::Cp1251);
+    // Written in 1251 by the workshop's Windows programs; newer programs write
+    // UTF-8, which is told by its bytes.
+    QString text = files::decodeText(content);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -158,7 +173,7 @@ int walkText(const QByteArray& content, const QString& file, const TextRecords& 
             r.value(row, f, convert(f, line, file, lineNo));
         }
         if (closing) {
-            r.close(row);
+            r.close(row, lineNo);
             ++records;
             inRecord = false;
         }
@@ -244,10 +259,15 @@ int importPartsText(const Database& db, const QByteArray& content, const QString
             if (qstrcmp(f.column, "CUSTID") == 0)
                 row.insert(QStringLiteral("ORN"), ornOf(v.toInt()));
         },
-        [&db](QVariantMap& row) {
+        [&db, &file](QVariantMap& row, int closingLine) {
             const auto d = [&](const char* c) { return row.value(QString::fromLatin1(c)).toDouble(); };
             row.insert(QStringLiteral("G1"), d("GD1") + d("GP1") + d("GPK1"));
             row.insert(QStringLiteral("G2"), d("GD2") + d("GP2") + d("GPK2"));
+            // The blank sizes are the finished sizes and the allowances: a
+            // part without them (or the lines left out) is no part to cut.
+            for (const char* c : {"G1", "G2", "G3"})
+                if (const QString problem = importedValueProblem(QString::fromLatin1(c), d(c)); !problem.isEmpty())
+                    throw outOfRange(file, closingLine, QStringLiteral("в записи ") + problem);
             insertRow(db, QStringLiteral("RDET"), row);
             storing([&] {
                 AddCustUsed(db, row.value(QStringLiteral("CUSTNUM")).toString());
@@ -274,7 +294,11 @@ int importStockText(const Database& db, const QByteArray& content, const QString
                               row.insert(QStringLiteral("LO"), QStringLiteral("Остаток"));
                       }
                   },
-                  [&db](QVariantMap& row) {
+                  [&db, &file](QVariantMap& row, int closingLine) {
+                      for (const char* c : {"G1", "G2", "G3", "VID"})
+                          if (!row.contains(QString::fromLatin1(c)))
+                              throw outOfRange(file, closingLine,
+                                               QStringLiteral("в записи нет значения поля %1").arg(QLatin1String(c)));
                       insertRow(db, QStringLiteral("RLST"), row);
                       storing([&] {
                           AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(),
@@ -311,10 +335,78 @@ double dbfNumber(const dbf::DbfTable& t, int rec, const char* field)
     return t.hasField(name) ? t.value(rec, name).toDouble() : 0.0;
 }
 
+// The fields each kind of table must have: a parts table read as stock (or
+// the other way round) lacks some of them and is refused, rather than read
+// with zeros.
+const QStringList& partFields()
+{
+    static const QStringList f = {"CUSTNUM", "NP", "G1", "G2", "MAT", "TMAT", "G3", "CNT"};
+    return f;
+}
+const QStringList& stockFields()
+{
+    static const QStringList f = {"G1", "G2", "MAT", "TMAT", "G3", "CNT", "VID"};
+    return f;
+}
+
+DbError badRecord(const dbf::DbfTable& t, int rec, const QString& problem)
+{
+    return DbError(QStringLiteral("Файл %1, запись %2: %3. Файл не загружен.").arg(t.path()).arg(rec + 1).arg(problem));
+}
+
+// Every numeric column the import stores, against its column's rule.
+void checkMeasures(const dbf::DbfTable& t, int rec, std::initializer_list<const char*> columns)
+{
+    for (const char* c : columns)
+        if (const QString problem = importedValueProblem(QString::fromLatin1(c), dbfNumber(t, rec, c));
+            !problem.isEmpty())
+            throw badRecord(t, rec, problem);
+}
+
+// The part number of a record; throws when it is not a number.
+double partNumber(const dbf::DbfTable& t, int rec)
+{
+    const QString npText = dbfText(t, rec, "NP").trimmed();
+    double np = 0;
+    if (!fmt::parseNumber(npText, &np))
+        throw badRecord(t, rec, QStringLiteral("значение \"%1\" поля NP не является числом").arg(excerpt(npText)));
+    return np;
+}
+
+// The whole table is read and checked before anything is asked or stored.
+void checkPartRecords(const dbf::DbfTable& table)
+{
+    table.checkWhole();
+    table.requireFields(partFields(), QStringLiteral("деталей Reidet"));
+    for (int rec = 0; rec < table.recordCount(); ++rec) {
+        if (table.isDeleted(rec))
+            continue;
+        partNumber(table, rec);
+        checkMeasures(table, rec, {"G1", "G2", "G3", "GP1", "GP2", "GPK1", "GPK2", "GD1", "GD2", "KB", "KC", "KD",
+                                   "KE", "CNT"});
+    }
+}
+
+void checkStockRecords(const dbf::DbfTable& table)
+{
+    table.checkWhole();
+    table.requireFields(stockFields(), QStringLiteral("материалов Reilst"));
+    for (int rec = 0; rec < table.recordCount(); ++rec) {
+        if (table.isDeleted(rec))
+            continue;
+        checkMeasures(table, rec, {"G1", "G2", "G3", "CNT"});
+        const double vid = dbfNumber(table, rec, "VID");
+        if (vid != 1 && vid != 2)
+            throw badRecord(table, rec, QStringLiteral("значение %1 поля VID должно быть 1 (лист) или 2 (остаток)")
+                                            .arg(fmt::shortest(vid)));
+    }
+}
+
 } // namespace
 
 int importPartsDbf(const Database& db, const dbf::DbfTable& table, const std::function<void(int)>& progress)
 {
+    checkPartRecords(table);
     std::optional<Transaction> t;
     storing([&] { t.emplace(db); });
     // First pass: the orders that already have parts, and their registration.
@@ -332,18 +424,10 @@ int importPartsDbf(const Database& db, const dbf::DbfTable& table, const std::fu
     for (int rec = 0; rec < table.recordCount(); ++rec) {
         if (table.isDeleted(rec))
             continue;
-        const QString npText = dbfText(table, rec, "NP").trimmed();
-        double np = 0;
-        if (!fmt::parseNumber(npText, &np))
-            throw DbError(QStringLiteral("Файл %1, запись %2: значение \"%3\" поля NP не является числом. Файл не "
-                                         "загружен.")
-                              .arg(table.path())
-                              .arg(rec + 1)
-                              .arg(npText));
         QVariantMap row = {{"CUSTID", 0},  {"CUSTNUM", dbfText(table, rec, "CUSTNUM")},
-                           {"CODEIZD", 0}, {"NP", np},
+                           {"CODEIZD", 0}, {"NP", partNumber(table, rec)},
                            {"MATID", 0},   {"TMATID", 0},
-                           {"CNT", int(std::lround(dbfNumber(table, rec, "CNT")))},
+                           {"CNT", int(dbfNumber(table, rec, "CNT"))},
                            {"OV", 0},      {"ORN", QStringLiteral("В")},
                            {"NAMEVID", QStringLiteral("Деталь")},
                            {"NBL", 0},     {"NBBL", 0}, {"RROV", 0}, {"UROV", 0}, {"NPD", 0}, {"UPD", 0},
@@ -369,25 +453,23 @@ int importPartsDbf(const Database& db, const dbf::DbfTable& table, const std::fu
 
 int importStockDbf(const Database& db, const dbf::DbfTable& table, const std::function<void(int)>& progress)
 {
+    checkStockRecords(table);
     std::optional<Transaction> t;
     storing([&] { t.emplace(db); });
     int n = 0;
     for (int rec = 0; rec < table.recordCount(); ++rec) {
         if (table.isDeleted(rec))
             continue;
-        const int vid = int(std::lround(dbfNumber(table, rec, "VID")));
+        const int vid = int(dbfNumber(table, rec, "VID"));
         QVariantMap row = {{"NUMCELL", QString()},
-                           {"CNT", int(std::lround(dbfNumber(table, rec, "CNT")))},
+                           {"CNT", int(dbfNumber(table, rec, "CNT"))},
                            {"OV", 0},
                            {"VID", vid}};
         for (const char* c : {"G1", "G2", "G3"})
             row.insert(QString::fromLatin1(c), dbfNumber(table, rec, c));
         for (const char* c : {"NLS", "MAT", "TMAT", "PRIM"})
             row.insert(QString::fromLatin1(c), dbfText(table, rec, c));
-        if (vid == 1)
-            row.insert(QStringLiteral("LO"), QStringLiteral("Лист"));
-        else if (vid == 2)
-            row.insert(QStringLiteral("LO"), QStringLiteral("Остаток"));
+        row.insert(QStringLiteral("LO"), vid == 1 ? QStringLiteral("Лист") : QStringLiteral("Остаток"));
         insertRow(db, QStringLiteral("RLST"), row);
         storing([&] {
             AddGrpUsed(db, row.value(QStringLiteral("TMAT")).toString(), row.value(QStringLiteral("MAT")).toString(),

@@ -1,9 +1,14 @@
 #include "InvertorImport.h"
 
 #include "common/Database.h"
+#include "common/Format.h"
+#include "common/InputRules.h"
 #include "common/UsageFlags.h"
 
 #include <QDate>
+
+#include <cmath>
+#include <utility>
 
 namespace sarnelo::exchange {
 
@@ -40,11 +45,50 @@ int wholeOrZero(const QString& text)
     return ok ? v : 0;
 }
 
+DbError badRow(int row, const QString& position, const QString& problem)
+{
+    return DbError(QStringLiteral("Файл заказа, строка %1 (Поз_ \"%2\"): %3. Файл не загружен.")
+                       .arg(row)
+                       .arg(excerpt(position))
+                       .arg(problem));
+}
+
+// A length or width of the file: a whole number of millimetres, read as the
+// design program writes it. Texts that are no whole number leave the row out
+// (nothing to cut); a whole number outside the size rule refuses the file.
+int invertorSize(const QString& text, const char* column, int row, const QString& position)
+{
+    double v = 0;
+    if (!fmt::parseNumber(text, &v) || text.contains(QLatin1Char(',')) || v != std::floor(v))
+        return 0;
+    if (v != 0 && !sizeAllowed(v))
+        throw badRow(row, position, QStringLiteral("значение %1 поля «%2» должно быть больше 0 и не больше %3 мм")
+                                        .arg(excerpt(text.trimmed()), QString::fromUtf8(column),
+                                             fmt::shortest(kMaxLength)));
+    return int(v);
+}
+
+// The count "Кол_": 0 when it is not a number; a number must keep the count rule.
+int invertorCount(const QString& text, int row, const QString& position)
+{
+    double v = 0;
+    if (!fmt::parseNumber(text, &v))
+        return 0;
+    if (!countAllowed(v))
+        throw badRow(row, position, countRuleMessage(QStringLiteral("Кол_")) +
+                                        QStringLiteral(" (в файле «%1»)").arg(excerpt(text.trimmed())));
+    return int(v);
+}
+
+// Thrown inside the transaction when no row of the file is usable: the
+// order keeps its parts.
+struct NothingToImport {};
+
 } // namespace
 
 int importInvertorRows(const Database& db, const QString& order, const QVector<InvertorRow>& rows,
                        const std::function<void(const QString&)>& log)
-{
+try {
     Transaction t(db);
     log(QStringLiteral("Импорт деталей по заказу № ") + order);
     log(QStringLiteral(" "));
@@ -62,13 +106,20 @@ int importInvertorRows(const Database& db, const QString& order, const QVector<I
         "NBL",  "NBBL",    "NAMEVID"};
     RowWriter writer(db, QStringLiteral("RDET"), columns);
     int count = 0;
-    for (const InvertorRow& row : rows) {
+    for (int r = 0; r < rows.size(); ++r) {
+        const InvertorRow& row = rows[r];
         const auto v = [&](const char* c) { return row.value(QString::fromUtf8(c)); };
+        const QString position = v("Поз_");
         const int thickness = invertorThickness(v("Толщ_"));
-        const int length = wholeOrZero(v("Длина"));
-        const int width = wholeOrZero(v("Ширина"));
+        if (thickness != 0 && !sizeAllowed(thickness))
+            throw badRow(r + 1, position, QStringLiteral("толщина %1 поля «Толщ_» больше %2 мм")
+                                              .arg(thickness)
+                                              .arg(fmt::shortest(kMaxLength)));
+        const int length = invertorSize(v("Длина"), "Длина", r + 1, position);
+        const int width = invertorSize(v("Ширина"), "Ширина", r + 1, position);
         if (length == 0 || width == 0 || thickness == 0 || v("Материал").isEmpty() || v("Цвет").isEmpty())
             continue;
+        const int pieces = invertorCount(v("Кол_"), r + 1, position);
         ++count;
         log(QStringLiteral("Импорт детали № ") + v("Поз_") + QLatin1Char(' ') + v("Наименование"));
 
@@ -87,8 +138,12 @@ int importInvertorRows(const Database& db, const QString& order, const QVector<I
         }
         const double g1 = length - k[0] - k[1];
         const double g2 = width - k[2] - k[3];
+        for (const auto& [size, column] : {std::pair{g1, "Длина"}, std::pair{g2, "Ширина"}})
+            if (!sizeAllowed(size))
+                throw badRow(r + 1, position, QStringLiteral("поле «%1» за вычетом кромок дает %2 мм, деталь без размера")
+                                                  .arg(QString::fromUtf8(column), fmt::shortest(size)));
         QVariantList values = {wholeOrZero(v("Поз_")), order, v("Обозначение"), v("Наименование"), v("Материал"),
-                               thickness, v("Цвет"), g1, g2, wholeOrZero(v("Кол_")), names[0], names[1], names[2],
+                               thickness, v("Цвет"), g1, g2, pieces, names[0], names[1], names[2],
                                names[3], k[0], k[1], k[2], k[3], g1, g2, QStringLiteral("0000000"), false, 0, 0, 0,
                                0, 0, 0, 0, 0, 0};
         for (int i = 0; i < 8; ++i)
@@ -97,8 +152,12 @@ int importInvertorRows(const Database& db, const QString& order, const QVector<I
         writer.insert(values);
         AddGrpUsed(db, v("Материал"), v("Цвет"), thickness);
     }
+    if (count == 0)
+        throw NothingToImport{}; // the transaction rolls the deletion back
     t.commit();
     return count;
+} catch (const NothingToImport&) {
+    return 0;
 }
 
 QString invertorResultMessage(int count, const QString& order)

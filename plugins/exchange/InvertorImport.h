@@ -33,8 +33,14 @@ QString invertorOrderNumber(const QString& shownPath);
 // The thickness of "Толщ_": its digits and points read as a whole number (0 otherwise).
 int invertorThickness(const QString& text);
 
-// Imports the rows as the parts of ORDER (its earlier parts deleted);
-// each log line goes to LOG. Returns the number of parts imported.
+// Imports the rows as the parts of ORDER (its earlier parts deleted), in one
+// transaction; each log line goes to LOG. Returns the number of parts
+// imported. Rows without a usable size, thickness, material or décor are
+// left out; when that leaves none, nothing changes (the order keeps its
+// parts) and 0 is returned. A row whose length, width, thickness or count
+// is a number outside its rule (InputRules), or whose size less its edges
+// is not above 0, refuses the file: DbError naming the row and the column,
+// nothing changed.
 int importInvertorRows(const Database& db, const QString& order, const QVector<InvertorRow>& rows,
                        const std::function<void(const QString&)>& log);
 

@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace sarnelo::exchange {
 
@@ -85,6 +86,22 @@ QString whole(double v)
     return QString::number(roundEven(v));
 }
 
+// A value the other program's format cannot hold: the export is refused
+// rather than written with shifted columns or a wrapped number.
+[[noreturn]] void refuseValue(PartFormat f, const RecordSet& part, const QString& what, const QString& value,
+                              const QString& limit)
+{
+    throw DbError(QStringLiteral("Экспорт в формат %1 невозможен: у детали № %2 заказа %3 %4 %5 не помещается в "
+                                 "формат (%6). Файл не создан.")
+                      .arg(formatCaption(f).trimmed(), np(part), part.str("CUSTNUM"), what, value, limit));
+}
+
+// The columns of a Cutting 1.94 line: the sizes in 8 characters, the count
+// followed by "02" in 5.
+constexpr int kCut194SizeWidth = 8;
+constexpr int kCut194CountWidth = 5;
+constexpr int kCut194MaxCount = 999;
+
 } // namespace
 
 QString formatCaption(PartFormat f)
@@ -156,10 +173,20 @@ QByteArray cutting194(RecordSet& parts, NoteChoice note)
 {
     QByteArray out = cp1251(QStringLiteral("n Без типа листа")) + "\r\n";
     for (parts.first(); !parts.eof(); parts.next()) {
+        for (const char* size : {"G1", "G2"}) {
+            const QString text = whole(parts.d(QString::fromLatin1(size)));
+            if (text.size() > kCut194SizeWidth)
+                refuseValue(PartFormat::Cutting194, parts, QStringLiteral("размер %1").arg(QLatin1String(size)), text,
+                            QStringLiteral("не больше %1 знаков").arg(kCut194SizeWidth));
+        }
+        const int count = parts.i("CNT");
+        if (count < 0 || count > kCut194MaxCount)
+            refuseValue(PartFormat::Cutting194, parts, QStringLiteral("количество"), QString::number(count),
+                        QStringLiteral("не больше %1").arg(kCut194MaxCount));
         QString line = QStringLiteral("D");
-        line += whole(parts.d("G1")).rightJustified(8);
-        line += whole(parts.d("G2")).rightJustified(8);
-        line += (QString::number(parts.i("CNT")) + QStringLiteral("02")).rightJustified(5);
+        line += whole(parts.d("G1")).rightJustified(kCut194SizeWidth);
+        line += whole(parts.d("G2")).rightJustified(kCut194SizeWidth);
+        line += (QString::number(count) + QStringLiteral("02")).rightJustified(kCut194CountWidth);
         line += (QString(7, QLatin1Char(' ')) + note194(parts, note)).left(40);
         out += cp1251(line) + "\r\n";
     }
@@ -191,6 +218,9 @@ QByteArray cutting200(RecordSet& parts, RecordSet& stock, NoteChoice note)
             sheetName = stock.str("PRIM");
             bool ok = false;
             const int n = stock.str("NLS").trimmed().toInt(&ok);
+            if (ok && (n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max()))
+                refuseValue(PartFormat::Cutting200, parts, QStringLiteral("номер листа материала"), QString::number(n),
+                            QStringLiteral("не больше %1").arg(std::numeric_limits<qint16>::max()));
             sheetNumber = ok ? qint16(n) : 0;
         }
         const QString tmat = parts.str("TMAT").trimmed();
@@ -206,7 +236,11 @@ QByteArray cutting200(RecordSet& parts, RecordSet& stock, NoteChoice note)
         putString(r, 0, 50, sheetName);
         putF32(r, 52, float(parts.d("G1")));
         putF32(r, 56, float(parts.d("G2")));
-        putI16(r, 60, qint16(parts.i("CNT")));
+        const int count = parts.i("CNT");
+        if (count < 0 || count > std::numeric_limits<qint16>::max())
+            refuseValue(PartFormat::Cutting200, parts, QStringLiteral("количество"), QString::number(count),
+                        QStringLiteral("не больше %1").arg(std::numeric_limits<qint16>::max()));
+        putI16(r, 60, qint16(count));
         putI16(r, 62, sheetNumber);
         r[65] = materialClass;
         const char* sides[4][2] = {{"KB", "KNB"}, {"KC", "KNC"}, {"KD", "KND"}, {"KE", "KNE"}};

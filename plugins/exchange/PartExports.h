@@ -26,7 +26,11 @@ NoteChoice formatNoteChoice(PartFormat f, NoteChoice current);
 // "Экспорт данных в  формат " + caption + " завершен. Создан файл экспорта  " + path.
 QString partExportMessage(PartFormat f, const QString& path);
 
-// The file contents; PARTS is walked from its first row.
+// The file contents; PARTS is walked from its first row. A value the format
+// cannot hold refuses the export with a DbError naming the part (its number
+// and order), before anything is written: in Cutting 1.94 a size longer than
+// its 8 columns or a count above 999 (its column holds the count and "02"),
+// in Cutting 2.00 a count or a stock sheet number beyond a 16-bit integer.
 QByteArray cutting194(RecordSet& parts, NoteChoice note);
 QByteArray cutting200(RecordSet& parts, RecordSet& stock, NoteChoice note);
 QByteArray astra(const Database& db);

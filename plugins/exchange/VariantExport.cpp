@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/Files.h"
 #include "common/Format.h"
+#include "common/InputRules.h"
 #include "common/dbf/CodePage.h"
 #include "cutting/Interchange.h"
 #include "database/Connection.h"
@@ -17,12 +18,11 @@ namespace sarnelo::exchange {
 
 namespace {
 
-// The characters a variant file's name may not hold, in the order they are
-// reported: the capital Cyrillic letters (but Ё), then the signs.
+// The characters no file name may hold on the workshop's systems, in the
+// order they are reported; control characters follow them.
 const QString& forbiddenList()
 {
-    static const QString list = QStringLiteral("ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ") +
-                                QStringLiteral("/\\.,<>#;:№*+%?=&^\"()[]{} @!`");
+    static const QString list = QStringLiteral("\\/:*?\"<>|");
     return list;
 }
 
@@ -117,7 +117,11 @@ QString forbiddenNameCharacters(const QString& name)
     for (const QChar c : forbiddenList())
         if (name.contains(c))
             found += c;
-    return found;
+    QString control;
+    for (const QChar c : name)
+        if ((c.unicode() < 0x20 || c.unicode() == 0x7F) && !control.contains(c))
+            control += c;
+    return found + excerpt(control, int(control.size()));
 }
 
 QString forbiddenNameMessage(const QString& chars)
@@ -165,10 +169,13 @@ ArchiveOutcome exportVariantArchive(const Database& db, const ArchiveRequest& r,
         return ArchiveOutcome::HandedOver;
     }
 
-    const QString dateDir = targetPath(r.targetDir, r.today.toString(QStringLiteral("ddMMyy")));
-    if (!QDir().mkpath(dateDir))
-        throw DbError(QStringLiteral("Невозможно создать каталог %1").arg(dateDir));
-    const QString path = targetPath(dateDir, fileName);
+    QString path = r.exactPath;
+    if (path.isEmpty()) {
+        const QString dateDir = targetPath(r.targetDir, r.today.toString(QStringLiteral("ddMMyy")));
+        if (!QDir().mkpath(dateDir))
+            throw DbError(QStringLiteral("Невозможно создать каталог %1").arg(dateDir));
+        path = targetPath(dateDir, fileName);
+    }
     dbf::DbfTable t = copyTemplate(r.templateFolder, kRaseiTable, path);
     fillArchive(db, t, r.nbvr, r.sections);
     t.close();
@@ -183,10 +190,7 @@ bool exportVariantStatistics(const Database& db, const QList<qint64>& sections, 
                              const QString& name, const QString& templateFolder, QString* written)
 {
     // The name becomes a file name: characters no file name may hold are refused.
-    QString bad;
-    for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
-        if (name.contains(c))
-            bad += c;
+    const QString bad = forbiddenNameCharacters(name);
     if (!bad.isEmpty()) {
         DialogService::current().message(forbiddenNameMessage(bad));
         return false;

@@ -13,9 +13,10 @@
 
 namespace sarnelo::exchange {
 
-// The characters an archive name may not contain, collected in the order of
-// the forbidden list (upper-case Cyrillic letters but Ё, then the signs).
-// Empty when the name is allowed.
+// The characters an archive or statistics name may not contain because no
+// file name may hold them: \ / : * ? " < > | in that order, then the control
+// characters of the name (shown as "\xNN"). Letters of every case, digits,
+// points and blanks are allowed. Empty when the name is allowed.
 QString forbiddenNameCharacters(const QString& name);
 // "Название файла для экспорта варинта не может содержать символов " + chars.
 QString forbiddenNameMessage(const QString& chars);
@@ -41,6 +42,10 @@ struct ArchiveRequest {
     QString dbDir;            // where Rpath.ini lies
     QString templateFolder;
     QDate today = QDate::currentDate();
+    // When set, the normal mode writes the file at this path instead of the
+    // date subfolder (the command line names the file itself); the message
+    // names it.
+    QString exactPath;
     // Starts the outside program in its own folder; the default starts it detached.
     std::function<bool(const QString& program, const QString& workDir)> start;
 };

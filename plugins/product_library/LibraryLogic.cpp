@@ -3,6 +3,7 @@
 #include "common/DialogService.h"
 #include "common/Format.h"
 #include "common/UsageFlags.h"
+#include "common/dbf/DbfError.h"
 #include "common/dbf/DbfTable.h"
 #include "main_window/CadImport.h"
 #include "main_window/Progress.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <optional>
 
 namespace sarnelo::library {
 
@@ -420,22 +422,29 @@ CadParts readCadParts(const Database& db, const QString& path)
 {
     CadParts out;
     const CadAllowances allow = readCadAllowances(db);
-    dbf::DbfTable table = dbf::DbfTable::open(path, dbf::DbfTable::Access::ReadOnly);
+    std::optional<dbf::DbfTable> opened;
+    try {
+        opened.emplace(dbf::DbfTable::openToImport(path));
+        opened->requireFields(cadRequiredFields(), QStringLiteral("обмена TRELMRAS"));
+    } catch (const dbf::DbfError& e) {
+        out.error = e.message();   // a file that is no whole exchange table: told like a bad row
+        return out;
+    }
+    const dbf::DbfTable& table = *opened;
     const int rows = table.recordCount();
     for (int r = 0; r < rows; ++r) {
+        if (table.isDeleted(r))   // a row the design program deleted is no part
+            continue;
         const CadRow row(table, r);
-        LibraryPart p;
-        bool ok = false;
-        const QString npText = row.text("NP").trimmed();
-        p.np = npText.toDouble(&ok);
-        if (!ok) {
+        if (const QString problem = cadRowProblem(row, allow); !problem.isEmpty()) {
             out.parts.clear();
-            out.error = QStringLiteral("Ошибка в файле TRELMRAS.DBF, строка %1: номер детали \"%2\" не является "
-                                       "числом. Состав изделия не загружен.")
+            out.error = QStringLiteral("Ошибка в файле TRELMRAS.DBF, строка %1: %2. Состав изделия не загружен.")
                             .arg(r + 1)
-                            .arg(npText);
+                            .arg(problem);
             return out;
         }
+        LibraryPart p;
+        p.np = row.text("NP").trimmed().toDouble();
         p.custId = cadGrain(row.text("CUSTID"));
         p.utk = row.text("UTK");
         const CadSizes sz = cadPartSizes(row, p.utk.left(1) == QLatin1String("1"), allow);

@@ -149,8 +149,12 @@ inline const char* const kCadNotPrepared = "Не подготовлен для �
 
 // The parts of the exchange table at PATH as library parts (sizes without
 // the edges, the settings' allowances added as the import of the main list
-// adds them). A part number that is not a number refuses the whole file:
-// the message names the row and nothing is read.
+// adds them), read by the rules of that import: rows marked deleted left out,
+// and a row that is no part (cadRowProblem: a part number that is not a
+// number, a size, count or edge outside its rule) refuses the whole file:
+// the message names the row and nothing is read. A file that is no whole
+// exchange table (truncated, a numeric field without a number, columns
+// missing) is refused the same way, with the table layer's message.
 struct CadParts {
     QVector<LibraryPart> parts;
     QString error;

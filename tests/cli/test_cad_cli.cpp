@@ -69,7 +69,7 @@ TEST(CadCli, ABadPartNumberAndBadUsage)
     EXPECT_TRUE(r.err.contains("строка 2"));
     EXPECT_EQ(r.err.count('\n'), 1);
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(db.db().scalar("select count(*) from RDET").toInt(), 1);
+    EXPECT_EQ(db.db().scalar("select count(*) from RDET").toInt(), 0);   // whole or not at all
 
     EXPECT_EQ(runCli({"import-cad", db.dir(), db.dir() + "none.dbf"}).rc, 1);
     for (const QStringList& args : {QStringList{"import-cad", db.dir()},

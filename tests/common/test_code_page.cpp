@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace sarnelo::dbf;
 
 namespace {
@@ -95,3 +97,42 @@ TEST(CodePage, TablesEqualIconvForEveryByte)
     }
 }
 #endif
+
+TEST(CodePage, KnownLanguageDriversOnly)
+{
+    EXPECT_EQ(knownLanguageDriver(0x65), CodePage::Cp866);
+    EXPECT_EQ(knownLanguageDriver(0x26), CodePage::Cp866);
+    EXPECT_EQ(knownLanguageDriver(0xC9), CodePage::Cp1251);
+    for (const std::uint8_t unknown : {0x00, 0x57, 0x03})
+        EXPECT_FALSE(knownLanguageDriver(unknown).has_value()) << int(unknown);
+}
+
+// A text whose code page nobody named is read by its bytes: UTF-8 when valid,
+// else the code page that makes its upper bytes Russian letters.
+TEST(CodePage, GuessedFromTheText)
+{
+    const QString russian = QStringLiteral("Заказ Иванова: ДСП Белый, кромка ПВХ 2 мм, №5 ёлка");
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        std::optional<CodePage> expected;
+    };
+    const Case cases[] = {
+        {"UTF-8", russian.toUtf8(), CodePage::Utf8},
+        {"1251", encode(russian, CodePage::Cp1251), CodePage::Cp1251},
+        {"866", encode(russian, CodePage::Cp866), CodePage::Cp866},
+        {"a short 1251 word", encode(QStringLiteral("Дуб"), CodePage::Cp1251), CodePage::Cp1251},
+        {"a short 866 word", encode(QStringLiteral("Дуб"), CodePage::Cp866), CodePage::Cp866},
+        {"capitals only, 1251", encode(QStringLiteral("ЛДСП МДФ"), CodePage::Cp1251), CodePage::Cp1251},
+        {"capitals only, 866", encode(QStringLiteral("ЛДСП МДФ"), CodePage::Cp866), CodePage::Cp866},
+        {"ASCII reads alike", QByteArray("G1 600 x 400"), CodePage::Cp866},
+        {"box drawing and signs", QByteArray("\xB0\xB1\xB2\xB3\xB0\xB1\xB2\xB3"), std::nullopt},
+        {"binary", QByteArray("\x00\x01\xB6\xBB\xBF\x7F\xB5", 7), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(guessCodePage(c.bytes), c.expected);
+    }
+    EXPECT_EQ(decode(russian.toUtf8(), CodePage::Utf8), russian);
+    EXPECT_EQ(encode(russian, CodePage::Utf8), russian.toUtf8());
+}

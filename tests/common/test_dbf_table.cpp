@@ -522,3 +522,96 @@ TEST_F(DbfTableTest, InvalidDefinitionsCreateNothing)
         EXPECT_FALSE(QFile::exists(p));
     }
 }
+
+// A table to be imported is read whole or refused: the record count against
+// the file's size, every numeric field of the records that count a number.
+TEST_F(DbfTableTest, OpenToImportRefusesWhatItCannotReadWhole)
+{
+    struct Case {
+        const char* label;
+        std::function<void(QByteArray&)> damage;
+        QStringList named; // empty: accepted
+    };
+    const int headerLength = 32 + 4 * 32 + 1;
+    const auto field = [&](int record, int offset, const QByteArray& text) {
+        return [=](QByteArray& b) { b.replace(headerLength + record * 22 + offset, text.size(), text); };
+    };
+    const Case cases[] = {
+        {"whole", [](QByteArray&) {}, {}},
+        {"without the end-of-file byte", [](QByteArray& b) { b.chop(1); }, {}},
+        {"the last record cut short", [](QByteArray& b) { b.chop(10); }, {"3", "2", "обрезан"}},
+        {"header count 2^31-1", [](QByteArray& b) { putU32(b, 4, 0x7FFFFFFF); }, {"2147483647", "3"}},
+        {"header count 2^32-1", [](QByteArray& b) { putU32(b, 4, 0xFFFFFFFF); }, {"4294967295"}},
+        {"a word in a number", field(1, 1, "     abc"), {"запись 2", "\"abc\"", "поля N"}},
+        {"FoxPro's overflow stars", field(2, 1, "********"), {"запись 3", "поля N"}},
+        {"Inf", field(0, 1, "     Inf"), {"запись 1", "Inf"}},
+        {"a blank number reads as 0", field(0, 1, "        "), {}},
+        {"a deleted record is not read", [&](QByteArray& b) {
+             field(1, 1, "     abc")(b);
+             b[headerLength + 22] = '*';
+         }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString p = smallTable(3);
+        QByteArray b = readFile(p);
+        c.damage(b);
+        writeFile(p, b);
+        if (c.named.isEmpty()) {
+            EXPECT_EQ(DbfTable::openToImport(p).recordCount(), 3);
+            continue;
+        }
+        const QString message = errorOf([&] { DbfTable::openToImport(p); });
+        for (const QString& n : c.named)
+            EXPECT_TRUE(message.contains(n)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("SMALL.DBF"))) << message.toStdString();
+        // The tolerant reading of the program's own tables is unchanged.
+        EXPECT_NO_THROW(DbfTable::open(p));
+    }
+}
+
+TEST_F(DbfTableTest, OpenToImportReadsAnUnnamedCodePageFromTheTexts)
+{
+    const QString text = QStringLiteral("Дуб сонома светлый");
+    for (const CodePage cp : {CodePage::Cp866, CodePage::Cp1251, CodePage::Utf8}) {
+        SCOPED_TRACE(int(cp));
+        const QString p = path(QStringLiteral("CP.DBF"));
+        DbfTable::create(p, {FieldDef::character("MAT", 40), FieldDef::numeric("G3", 6, 2)}, cp)
+            .append({{"MAT", text}, {"G3", 16}});
+        QByteArray b = readFile(p);
+        b[29] = '\0';
+        writeFile(p, b);
+        const DbfTable t = DbfTable::openToImport(p);
+        EXPECT_EQ(t.codePage(), cp);
+        EXPECT_EQ(t.value(0, "MAT"), text);
+    }
+    // A named code page is taken as named.
+    const QString p = path(QStringLiteral("NAMED.DBF"));
+    DbfTable::create(p, {FieldDef::character("MAT", 40)}, CodePage::Cp866).append({{"MAT", text}});
+    EXPECT_EQ(DbfTable::openToImport(p).codePage(), CodePage::Cp866);
+    // Texts that are Russian in no code page are refused.
+    const QString junk = path(QStringLiteral("JUNK.DBF"));
+    DbfTable::create(junk, {FieldDef::character("MAT", 40)}, CodePage::Cp866).append({{"MAT", "x"}});
+    QByteArray b = readFile(junk);
+    b[29] = '\0';
+    b.replace(32 + 32 + 1 + 1, 6, "\xB0\xB1\xB2\xB3\xB6\xBB");
+    writeFile(junk, b);
+    EXPECT_TRUE(errorOf([&] { DbfTable::openToImport(junk); }).contains(QStringLiteral("кодировка")));
+}
+
+TEST_F(DbfTableTest, RequiredFieldsNameWhatIsMissing)
+{
+    const DbfTable t = DbfTable::open(smallTable(1));
+    EXPECT_NO_THROW(t.requireFields({"N", "c"}, QStringLiteral("проб")));
+    const QString message = errorOf([&] { t.requireFields({"N", "VID", "CNT"}, QStringLiteral("материалов Reilst")); });
+    EXPECT_TRUE(message.contains(QStringLiteral("материалов Reilst"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("VID, CNT"))) << message.toStdString();
+}
+
+TEST_F(DbfTableTest, Utf8TextsAreCutBeforeACharacter)
+{
+    const QString p = path(QStringLiteral("U.DBF"));
+    DbfTable t = DbfTable::create(p, {FieldDef::character("C", 5)}, CodePage::Utf8);
+    t.append({{"C", QStringLiteral("ДСП")}}); // six bytes: the third letter does not fit
+    EXPECT_EQ(t.value(0, "C"), QStringLiteral("ДС"));
+}

@@ -120,16 +120,17 @@ TEST(ExportDialogTest, VariantPage)
     EXPECT_EQ(tabTitles(d.pages()), QStringList{"Вариант"});
     const QString name = QDate::currentDate().toString("ddMMyy") + "_Пн";
     EXPECT_EQ(d.archiveNameEdit()->text(), name);
+    // A name no file may have is refused, nothing written.
+    d.archiveNameEdit()->setText(name + "/1");
     button(&d, "Запуск экспорта")->click();
-    // The name holds a capital letter: refused, nothing written.
-    EXPECT_EQ(dialogs.shown, QStringList{"Название файла для экспорта варинта не может содержать символов П"});
-    d.archiveNameEdit()->setText(name.toLower());
+    EXPECT_EQ(dialogs.shown, QStringList{"Название файла для экспорта варинта не может содержать символов /"});
+    // The proposed name, capital letter and all, is accepted.
+    d.archiveNameEdit()->setText(name);
     dialogs.shown.clear();
     button(&d, "Запуск экспорта")->click();
     ASSERT_EQ(dialogs.shown.size(), 2) << dialogs.shown.join("\n").toStdString();
-    EXPECT_TRUE(QFile::exists(w.out("exp") + "/S" + name + ".dbf")); // its own name, capitals allowed
-    EXPECT_TRUE(QFile::exists(w.out("exp") + "/" + QDate::currentDate().toString("ddMMyy") + "/V" + name.toLower() +
-                              ".dbf"));
+    EXPECT_TRUE(QFile::exists(w.out("exp") + "/S" + name + ".dbf"));
+    EXPECT_TRUE(QFile::exists(w.out("exp") + "/" + QDate::currentDate().toString("ddMMyy") + "/V" + name + ".dbf"));
 }
 
 TEST(ImportDialogTest, TextImportsAndInvertorPath)

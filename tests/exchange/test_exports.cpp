@@ -298,10 +298,20 @@ struct VariantWorkshop : ExchangeFixture {
 
 TEST(VariantExports, ArchiveNameCheck)
 {
-    EXPECT_EQ(forbiddenNameCharacters(QStringLiteral("12.12.26_Кухня")), QStringLiteral("К."));
-    EXPECT_EQ(forbiddenNameCharacters(QStringLiteral("121226_кухня 2")), QStringLiteral(" "));
-    EXPECT_EQ(forbiddenNameCharacters(QStringLiteral("121226_кухня2ё")), QString());
-    EXPECT_EQ(forbiddenNameCharacters(QStringLiteral("Ёлка")), QString());
+    // Only what no file name may hold is refused: the proposed name of a
+    // Russian variant (capitals, points, blanks) is a file name.
+    const std::pair<const char*, const char*> cases[] = {
+        {"131226_Тест1", ""},
+        {"12.12.26_Кухня Иванова", ""},
+        {"121226_кухня2ё", ""},
+        {"Ёлка №5 (итог)", ""},
+        {"a\\b/c", "\\/"},
+        {"в:*?", ":*?"},
+        {"\"x\"<y>|z", "\"<>|"},
+        {"tab\there", "\\x09"},
+    };
+    for (const auto& [name, forbidden] : cases)
+        EXPECT_EQ(forbiddenNameCharacters(QString::fromUtf8(name)), QString::fromUtf8(forbidden)) << name;
     EXPECT_EQ(defaultArchiveName(QDate(2026, 3, 7), QStringLiteral("Неделя")), QStringLiteral("070326_Неделя"));
 
     VariantWorkshop w;
@@ -311,13 +321,73 @@ TEST(VariantExports, ArchiveNameCheck)
     r.nbvr = w.nbvr;
     r.sections = sectionIds(w.db(), w.nbvr);
     r.targetDir = w.outDir();
-    r.name = QStringLiteral("12.12.26_Кухня");
+    r.name = QStringLiteral("12/12/26:Кухня");
     r.dbDir = w.dbDir();
     r.templateFolder = w.templates();
     EXPECT_EQ(exportVariantArchive(w.db(), r), ArchiveOutcome::Refused);
-    EXPECT_EQ(dialogs.shown,
-              QStringList{"Название файла для экспорта варинта не может содержать символов К."});
+    EXPECT_EQ(dialogs.shown, QStringList{"Название файла для экспорта варинта не может содержать символов /:"});
     EXPECT_TRUE(QDir(w.outDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_FALSE(exportVariantStatistics(w.db(), r.sections, w.outDir(), r.name, w.templates()));
+    EXPECT_TRUE(QDir(w.outDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+    // The proposed name is written, capitals and all.
+    dialogs.shown.clear();
+    r.name = defaultArchiveName(QDate(2026, 12, 13), QStringLiteral("Тест1"));
+    r.today = QDate(2026, 12, 13);
+    QString written;
+    EXPECT_EQ(exportVariantArchive(w.db(), r, &written), ArchiveOutcome::Written);
+    EXPECT_EQ(written, w.outDir() + "/131226/V131226_Тест1.dbf");
+    EXPECT_TRUE(QFile::exists(written));
+}
+
+TEST(VariantExports, TheCommandNamesTheFileItWrote)
+{
+    VariantWorkshop w;
+    const QString file = w.out("V131226_Тест1.dbf");
+    const CliRun r = runCli({"export", w.dbDir(), "variant", file, "--variant", "Неделя"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Создан файл экспорта  " + file)) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(file));
+    // Nothing else in the folder: no date folder left behind.
+    EXPECT_EQ(QDir(w.outDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"V131226_Тест1.dbf"});
+}
+
+// The formats of the other cutting programs hold only so much: a value that
+// does not fit refuses the export, naming the part, and writes no file.
+TEST(PartExports, ValuesTheFormatCannotHoldAreRefused)
+{
+    struct Case {
+        const char* label;
+        const char* format;
+        QVariantMap part;
+        QStringList named;
+    };
+    const Case cases[] = {
+        {"count of 1000 in Cutting 1.94", "cut194", {{"CNT", 1000}}, {"Cutting v. 1.94", "№ 4", "Б-1", "1000", "999"}},
+        {"count of 100000 in Cutting 2.00", "cut200", {{"CNT", 100000}}, {"Cutting v. 2.00", "№ 4", "100000", "32767"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PartsWorkshop w;
+        QVariantMap values = {{"NP", 4}, {"CUSTNUM", "Б-1"}, {"G1", 500}, {"G2", 400}};
+        for (auto it = c.part.begin(); it != c.part.end(); ++it)
+            values[it.key()] = it.value();
+        w.part(values);
+        const CliRun r = runCli({"export", w.dbDir(), c.format, w.out("det"), "--order", "Б-1"});
+        EXPECT_EQ(r.rc, 1);
+        for (const QString& n : c.named)
+            EXPECT_TRUE(r.err.contains(n)) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(w.out("det")));
+        // The largest count each format holds is written.
+        w.db().exec("update RDET set CNT = ? where CUSTNUM = 'Б-1'", {QString(c.format) == "cut194" ? 999 : 32767});
+        EXPECT_EQ(runCli({"export", w.dbDir(), c.format, w.out("det"), "--order", "Б-1"}).rc, 0);
+    }
+    // A stock sheet whose number does not fit Cutting 2.00's 16 bits.
+    PartsWorkshop w;
+    w.db().exec("update RLST set NLS = '40000'");
+    const CliRun r = runCli({"export", w.dbDir(), "cut200", w.out("det")});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains("40000")) << r.err.toStdString();
 }
 
 TEST(VariantExports, ArchiveImportedBackByTheBrowserWithEveryFieldEqual)

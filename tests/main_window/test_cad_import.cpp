@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace sarnelo;
@@ -281,8 +282,10 @@ private slots:
         QCOMPARE(run->result.outcome, CadImportResult::Outcome::Stopped);
         QVERIFY(run->result.error.contains("строка 3"));
         QVERIFY(run->result.error.contains("12,5"));
-        QVERIFY(run->result.error.contains("сохранены"));
-        QCOMPARE(w.count("select count(*) from RDET"), 2);   // the rows before it stay
+        QVERIFY(run->result.error.contains("Файл не загружен"));
+        QCOMPARE(w.count("select count(*) from RDET"), 0);   // the file is imported whole or not at all
+        QCOMPARE(w.count("select count(*) from RCUST"), 0);
+        QVERIFY(dialogs.shown.isEmpty());                     // refused before anything is asked
         QVERIFY(QFile::exists(w.dir() + "TRELMRAS.DBF"));     // for the corrected hand-over
         QCOMPARE(run->status, QStringList{kCadVersion3});
         // An empty part number is no number either.
@@ -290,6 +293,117 @@ private slots:
         auto empty = importRows(w2, {cadRow({{"NP", ""}})});
         QCOMPARE(empty->result.outcome, CadImportResult::Outcome::Stopped);
         QCOMPARE(w2.count("select count(*) from RDET"), 0);
+    }
+
+    // A hostile or broken exchange table: refused with the row (or record)
+    // and the column named, and the database exactly as it was, also when
+    // the order's earlier parts would have been replaced.
+    void aFileThatCannotBeReadWholeIsRefusedAndNothingChanges()
+    {
+        struct Case {
+            const char* label;
+            std::function<void(const QString& path)> damage;
+            QStringList named;   // what the message must name
+        };
+        const auto raw = [](const char* field, const QByteArray& text, int record = 1) {
+            return [=](const QString& path) { setDbfRawField(path, record, field, text); };
+        };
+        const auto row2 = [](const QVariantMap& more) {
+            return [=](const QString& path) {
+                writeCadFile(path, {cadRow({{"NP", "1"}}), cadRow(more), cadRow({{"NP", "3"}})});
+            };
+        };
+        const Case cases[] = {
+            {"truncated", [](const QString& p) { cutDbf(p, 40); }, {"обрезан", "3", "2"}},
+            {"header count too large", [](const QString& p) { setDbfRecordCount(p, 0x7FFFFFFF); },
+             {"2147483647"}},
+            {"a word in COUNT", raw("COUNT", "abc"), {"запись 2", "abc", "COUNT"}},
+            {"overflow stars in G1", raw("G1", "**********"), {"запись 2", "G1"}},
+            {"Inf in G2", raw("G2", "Inf"), {"запись 2", "G2"}},
+            {"unknown code page, no Russian in any", [](const QString& p) {
+                 setDbfLanguageDriver(p, 0);
+                 for (int record = 0; record < 3; ++record)
+                     for (const char* field : {"MAT", "TMAT"})
+                         setDbfRawField(p, record, field, "\xB0\xB1\xB2\xB3 \xB0\xB1\xB2\xB3");
+             }, {"кодировка"}},
+            {"a stock table", [](const QString& p) {
+                 dbf::DbfTable::create(p, {dbf::FieldDef::character("NLS", 10), dbf::FieldDef::numeric("G1", 10, 2),
+                                           dbf::FieldDef::numeric("G2", 10, 2), dbf::FieldDef::character("MAT", 100),
+                                           dbf::FieldDef::character("TMAT", 30), dbf::FieldDef::numeric("G3", 6, 2),
+                                           dbf::FieldDef::numeric("CNT", 6), dbf::FieldDef::numeric("VID", 2)})
+                     .append({{"G1", 2800}, {"G2", 2070}, {"MAT", "Белый"}, {"TMAT", "ЛДСП"}, {"G3", 16}, {"VID", 1}});
+             }, {"CUSTNUM", "NP", "COUNT"}},
+            {"negative length", row2({{"G1", -600}}), {"строка 2", "G1"}},
+            {"zero width", row2({{"G2", 0}}), {"строка 2", "G2"}},
+            {"zero thickness", row2({{"G3", 0}}), {"строка 2", "G3"}},
+            {"huge length", raw("G1", "2147483647"), {"строка 2", "G1"}},
+            {"1e20", raw("G2", "1e20"), {"строка 2", "G2"}},
+            {"huge count", raw("COUNT", "2147483647"), {"строка 2", "COUNT"}},
+            {"negative count", row2({{"COUNT", -1}}), {"строка 2", "COUNT"}},
+            {"a fraction of a piece", raw("COUNT", "1.5"), {"строка 2", "COUNT"}},
+            {"negative edge", row2({{"KB", -2}}), {"строка 2", "KB"}},
+            {"edges wider than the part", row2({{"KB", 300}, {"KC", 300}}), {"строка 2", "G1"}},
+            {"block number beyond an integer", raw("NBL", "1e20"), {"строка 2", "NBL"}},
+        };
+        for (const Case& c : cases) {
+            Workshop w;
+            w.part({{"CUSTNUM", "A1"}, {"NP", "9"}, {"G1", 100}, {"G2", 100}, {"TMAT", "ЛДСП"}, {"MAT", "Белый"},
+                    {"G3", 16}});
+            const QStringList before = databaseDump(w.db());
+            RecordingDialogService dialogs;
+            dialogs.answers = {Answer::Yes};
+            ScopedDialogService scope(dialogs);
+            const QString path = w.dir() + "TRELMRAS.DBF";
+            writeCadFile(path, {cadRow({{"NP", "1"}}), cadRow({{"NP", "2"}}), cadRow({{"NP", "3"}})});
+            c.damage(path);
+            QString message;
+            try {
+                RecordingProgress progress;
+                const CadImportResult r = importCadFile(w.db(), path, progress);
+                QVERIFY2(r.outcome == CadImportResult::Outcome::Stopped, c.label);
+                message = r.error;
+            } catch (const dbf::DbfError& e) {
+                message = e.message();
+            }
+            for (const QString& n : c.named)
+                QVERIFY2(message.contains(n), qPrintable(QString("%1: %2").arg(c.label, message)));
+            QVERIFY2(databaseDump(w.db()) == before, c.label);
+            QVERIFY2(dialogs.shown.isEmpty(), c.label);
+            QVERIFY2(QFile::exists(path), c.label);
+        }
+    }
+
+    void deletedRowsAreNoPartsAndAnUnnamedCodePageIsReadFromTheTexts()
+    {
+        Workshop w;
+        const QString path = w.dir() + "TRELMRAS.DBF";
+        writeCadFile(path, {cadRow({{"NP", "1"}, {"CUSTNUM", "Удален"}}), cadRow({{"NP", "2"}}),
+                            cadRow({{"NP", "3"}}), cadRow({{"NP", "4"}})});
+        {
+            dbf::DbfTable t = dbf::DbfTable::open(path);
+            t.setDeleted(0, true);
+            t.setDeleted(2, true);
+        }
+        setDbfRawField(path, 2, "COUNT", "abc");   // a deleted row is not read at all
+        RecordingProgress progress;
+        const CadImportResult r = importCadFile(w.db(), path, progress);
+        QCOMPARE(r.imported, 2);
+        QCOMPARE(r.order, QString("A1"));          // the first row that counts
+        QCOMPARE(w.count("select count(*) from RDET where NP in (2, 4)"), 2);
+        QCOMPARE(w.count("select count(*) from RCUST where CUSTNUM = 'Удален'"), 0);
+
+        // Another program's table without a code page in its header: its
+        // texts show which one it is.
+        for (const dbf::CodePage cp : {dbf::CodePage::Cp1251, dbf::CodePage::Cp866, dbf::CodePage::Utf8}) {
+            Workshop w2;
+            const QString p2 = w2.dir() + "TRELMRAS.DBF";
+            writeCadFile(p2, {cadRow({{"CUSTNUM", "Заказ-1"}, {"MAT", "Дуб сонома"}, {"TMAT", "ЛДСП"}})}, true, cp);
+            setDbfLanguageDriver(p2, 0);
+            importCadFile(w2.db(), p2, progress);
+            QVERIFY2(w2.count("select count(*) from RDET where CUSTNUM='Заказ-1' and MAT='Дуб сонома'") == 1,
+                     qPrintable(QString::number(int(cp))));
+            QCOMPARE(w2.count("select count(*) from RGRP where TMAT='ЛДСП' and MAT='Дуб сонома'"), 1);
+        }
     }
 
     void anEmptyFileAndTheCodePages()
@@ -334,12 +448,13 @@ private slots:
         QVERIFY(window.orderFilter()->findText("K-3") >= 0);
         QVERIFY(!window.progressOverlay()->isVisible());
 
-        // A bad part number is told; what came before stays in the list.
+        // A bad part number is told, and nothing of the file gets into the list.
         writeCadFile(w.dir() + "TRELMRAS.DBF", {cadRow({{"CUSTNUM", "K-4"}}), cadRow({{"NP", "x"}})});
         window.findChild<QAction*>("actLoadCad")->trigger();
         QCOMPARE(dialogs.shown.size(), 2);
         QVERIFY(dialogs.shown[1].contains("строка 2"));
-        QCOMPARE(window.visiblePartCount(), 5);
+        QCOMPARE(window.visiblePartCount(), 4);
+        QVERIFY(QFile::exists(w.dir() + "TRELMRAS.DBF"));
         QVERIFY(!window.progressOverlay()->isVisible());
         window.close();
     }

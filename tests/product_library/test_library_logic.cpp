@@ -5,6 +5,7 @@
 #include "cli/Cli.h"
 #include "common/Database.h"
 #include "common/DialogService.h"
+#include "common/dbf/DbfTable.h"
 #include "main_window/CadFile.h"
 #include "main_window/Progress.h"
 #include "plugins/product_library/LibraryLogic.h"
@@ -12,6 +13,9 @@
 #include "support/CliCall.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
 
 using namespace sarnelo;
 using namespace sarnelo::library;
@@ -219,6 +223,70 @@ TEST(LibraryCadFile, SizesLessTheEdgesAndABadNumberRefusesTheWholeFile)
     EXPECT_TRUE(read.parts.isEmpty());
     EXPECT_TRUE(read.error.contains("строка 2")) << read.error.toStdString();
     EXPECT_TRUE(read.error.contains("7a"));
+}
+
+// The library reads the exchange table by the import's rules: a file that
+// cannot be read whole, or a row outside the range rules, refuses the whole
+// file with the row (or record) and the column named, and nothing is stored;
+// a deleted row is no part.
+TEST(LibraryCadFile, HostileFilesAreRefusedAndDeletedRowsSkipped)
+{
+    using Damage = std::function<void(const QString&)>;
+    const auto raw = [](const char* field, const QByteArray& text) -> Damage {
+        return [=](const QString& p) { test::setDbfRawField(p, 1, field, text); };
+    };
+    const auto row2 = [](const QVariantMap& more) -> Damage {
+        return [=](const QString& p) { test::writeCadFile(p, {test::cadRow(), test::cadRow(more)}); };
+    };
+    const std::tuple<const char*, Damage, QStringList> cases[] = {
+        {"truncated", [](const QString& p) { test::cutDbf(p, 40); }, {"обрезан"}},
+        {"header count too large", [](const QString& p) { test::setDbfRecordCount(p, 0x7FFFFFFF); }, {"2147483647"}},
+        {"a word in COUNT", raw("COUNT", "abc"), {"запись 2", "COUNT"}},
+        {"not an exchange table", [](const QString& p) {
+             dbf::DbfTable::create(p, {dbf::FieldDef::character("NLS", 10), dbf::FieldDef::numeric("G1", 10, 2)})
+                 .append({{"G1", 5}});
+         }, {"COUNT", "NP"}},
+        {"unknown code page, no Russian", [](const QString& p) {
+             test::setDbfLanguageDriver(p, 0);
+             for (int record = 0; record < 2; ++record)
+                 for (const char* field : {"MAT", "TMAT"})
+                     test::setDbfRawField(p, record, field, "\xB0\xB1\xB2\xB3\xB0\xB1");
+         }, {"кодировка"}},
+        {"negative length", row2({{"G1", -600}}), {"строка 2", "G1"}},
+        {"zero thickness", row2({{"G3", 0}}), {"строка 2", "G3"}},
+        {"huge length", raw("G2", "2147483647"), {"строка 2", "G2"}},
+        {"1e20", raw("G1", "1e20"), {"строка 2", "G1"}},
+        {"Inf", raw("G1", "Inf"), {"запись 2", "G1"}},
+        {"huge count", raw("COUNT", "2147483647"), {"строка 2", "COUNT"}},
+        {"edges wider than the part", row2({{"KD", 200}, {"KE", 200}}), {"строка 2", "G2"}},
+    };
+    for (const auto& [label, damage, named] : cases) {
+        SCOPED_TRACE(label);
+        test::TestDb t;
+        const QString file = t.dir() + "trelmras.dbf";
+        test::writeCadFile(file, {test::cadRow(), test::cadRow({{"NP", "2"}})});
+        damage(file);
+        const QStringList before = test::databaseDump(t.db());
+        const CadParts read = readCadParts(t.db(), file);
+        EXPECT_TRUE(read.parts.isEmpty());
+        for (const QString& n : named)
+            EXPECT_TRUE(read.error.contains(n)) << read.error.toStdString();
+        EXPECT_EQ(test::databaseDump(t.db()), before);
+    }
+
+    test::TestDb t;
+    const QString file = t.dir() + "trelmras.dbf";
+    test::writeCadFile(file, {test::cadRow({{"NP", "1"}}), test::cadRow({{"NP", "2"}}), test::cadRow({{"NP", "3"}})});
+    {
+        dbf::DbfTable table = dbf::DbfTable::open(file);
+        table.setDeleted(1, true);
+    }
+    test::setDbfRawField(file, 1, "NP", "x");   // a deleted row is not read
+    const CadParts read = readCadParts(t.db(), file);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_EQ(read.parts.size(), 2);
+    EXPECT_EQ(read.parts[0].np, 1);
+    EXPECT_EQ(read.parts[1].np, 3);
 }
 
 namespace {
