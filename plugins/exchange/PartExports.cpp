@@ -5,6 +5,7 @@
 #include "common/dbf/CodePage.h"
 #include "cutting/Interchange.h"
 
+#include <QDir>
 #include <QtEndian>
 
 #include <bit>
@@ -156,17 +157,19 @@ QString partExportMessage(PartFormat f, const QString& path)
     if (f == PartFormat::Astra)
         caption = caption.trimmed();
     return QStringLiteral("Экспорт данных в  формат ") + caption + QStringLiteral(" завершен. Создан файл экспорта  ") +
-           path;
+           QDir::toNativeSeparators(path);
 }
 
 QString stockSheetsMessage(const QString& path)
 {
-    return QStringLiteral("Экспорт данных по составу материалов завершен. Создан файл экспорта  ") + path;
+    return QStringLiteral("Экспорт данных по составу материалов завершен. Создан файл экспорта  ") +
+           QDir::toNativeSeparators(path);
 }
 
 QString statisticsMessage(const QString& path)
 {
-    return QStringLiteral("Экспорт данных по сотоянию материалов завершен. Создан файл экспорта  ") + path;
+    return QStringLiteral("Экспорт данных по сотоянию материалов завершен. Создан файл экспорта  ") +
+           QDir::toNativeSeparators(path);
 }
 
 QByteArray cutting194(RecordSet& parts, NoteChoice note)

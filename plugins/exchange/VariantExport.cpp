@@ -182,7 +182,8 @@ ArchiveOutcome exportVariantArchive(const Database& db, const ArchiveRequest& r,
     if (written)
         *written = path;
     DialogService::current().message(
-        QStringLiteral("          Экспорт данных по варианту завершен. Создан файл экспорта  ") + path);
+        QStringLiteral("          Экспорт данных по варианту завершен. Создан файл экспорта  ") +
+        QDir::toNativeSeparators(path));
     return ArchiveOutcome::Written;
 }
 
@@ -233,7 +234,7 @@ bool exportVariantStatistics(const Database& db, const QList<qint64>& sections, 
         *written = path;
     DialogService::current().message(QStringLiteral("Экспорт данных по сотоянию материалов завершен. Создан файл "
                                                     "экспорта  ") +
-                                     path);
+                                     QDir::toNativeSeparators(path));
     return true;
 }
 
