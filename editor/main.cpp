@@ -9,6 +9,7 @@
 #include "common/EditorLock.h"
 #include "common/Translation.h"
 #include "common/gui/MessageBoxDialogService.h"
+#include "common/gui/WindowWriteWait.h"
 #include "database/Connection.h"
 #include "database/Directories.h"
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
 
     sarnelo::MessageBoxDialogService dialogs;
     sarnelo::DialogService::install(&dialogs);
+    // Saving the section waits for another program's write.
+    sarnelo::WindowWriteWait writeWait;
+    const sarnelo::ScopedWriteWaiter waiting(writeWait);
 
     sarnelo::editor::EditorSplash splash;
     splash.show();

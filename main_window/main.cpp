@@ -4,6 +4,7 @@
 #include "ProgramWindows.h"
 #include "Splash.h"
 #include "common/gui/MessageBoxDialogService.h"
+#include "common/gui/WindowWriteWait.h"
 #include "common/Translation.h"
 
 #include <QApplication>
@@ -29,6 +30,9 @@ int main(int argc, char** argv)
     sarnelo::MainWindow window;
     sarnelo::MessageBoxDialogService dialogs(&window);
     sarnelo::DialogService::install(&dialogs);
+    // Every writer of the program waits for another program's write.
+    sarnelo::WindowWriteWait writeWait;
+    const sarnelo::ScopedWriteWaiter waiting(writeWait);
     splash.advance();
     splash.advance();   // the data module
     splash.advance();   // the variant browser and the cards
