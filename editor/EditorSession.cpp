@@ -17,15 +17,29 @@ const QString kFirstLoadQuery = QStringLiteral("select * from RZDET");
 // Two positions closer than this count as one (money keeps four decimals).
 constexpr double kEps = 0.0001;
 
-QString removeUnplacedMark(QString prim)
-{
-    const int at = prim.indexOf(QStringLiteral("(НРД)"));
-    if (at >= 0)
-        prim.remove(at, 5);
-    return prim;
-}
+const QString kUnplacedMark = QStringLiteral("(НРД)");
+constexpr int kPrimLength = 30;
 
 } // namespace
+
+QString withoutUnplacedMark(const QString& prim)
+{
+    QString note = prim;
+    note.remove(kUnplacedMark);
+    // The space that stood before the mark goes with it.
+    while (note.endsWith(QLatin1Char(' ')))
+        note.chop(1);
+    return note;
+}
+
+QString withUnplacedMark(const QString& prim)
+{
+    const QString mark = QLatin1Char(' ') + kUnplacedMark;
+    QString note = withoutUnplacedMark(prim).left(kPrimLength - int(mark.size()));
+    while (note.endsWith(QLatin1Char(' ')))
+        note.chop(1);
+    return note + mark;
+}
 
 QColor Colours::fromValue(int value)
 {
@@ -122,7 +136,7 @@ void Session::load(const std::function<void(int)>& progress)
                 zdet.set(c, std::round(vdet.d(c)));
             zdet.set("NUMLST", std::round(vdet.d("NUMLST")));
             zdet.set("NUMD", ++numd);
-            zdet.set("PRIM", removeUnplacedMark(vdet.str("PRIM")));
+            zdet.set("PRIM", withoutUnplacedMark(vdet.str("PRIM")));
             zdet.set("CHBL", vdet.b("CHBL"));
             zdet.set("NBBL", vdet.i("NBBL"));
             zdet.set("NBVDET", vdet.i64("NBVDET"));

@@ -4,6 +4,8 @@
 #include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace sarnelo::editor {
 
 namespace {
@@ -31,6 +33,7 @@ void PanelView::showContent(QSize size, const QVector<QPair<QRect, QString>>& st
     m_scene.clear();
     m_size = size;
     m_scene.setSceneRect(0, 0, size.width(), size.height());
+    setOffset(m_offset);
     auto* sheet = m_scene.addRect(0, 0, size.width() - 1, size.height() - 1, QPen(Qt::black), background);
     sheet->setZValue(-2);
     for (const auto& [r, hint] : strips) {
@@ -140,6 +143,14 @@ void PanelView::hoverAt(QPoint p)
         m_outline->setPen(QPen(a.allowed ? Qt::blue : Qt::red, 2));
         m_outline->show();
     }
+}
+
+void PanelView::setOffset(QPoint offset)
+{
+    m_offset = QPoint(std::max(0, offset.x()), std::max(0, offset.y()));
+    // The view shows its scene rectangle from the upper left corner: a
+    // rectangle that starts before the panel moves the panel right and down.
+    setSceneRect(QRectF(-m_offset.x(), -m_offset.y(), m_size.width() + m_offset.x(), m_size.height() + m_offset.y()));
 }
 
 void PanelView::clickAt(QPoint p)

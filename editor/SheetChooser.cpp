@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -46,10 +47,14 @@ protected:
             p.drawRect(r);
         }
     }
-    void mousePressEvent(QMouseEvent*) override
+    void mousePressEvent(QMouseEvent* e) override
     {
-        if (clicked)
+        // Only the left button chooses; the right one opens the chooser's
+        // pop-up menu ("Добавить").
+        if (e->button() == Qt::LeftButton && clicked)
             clicked();
+        else
+            e->ignore();
     }
 
 private:
