@@ -6,6 +6,7 @@
 #include "common/DialogService.h"
 #include "common/Format.h"
 #include "common/InputRules.h"
+#include "common/gui/WindowFit.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -50,6 +51,7 @@ EditorWindow::EditorWindow(Session& session, bool trelmPanel, QWidget* parent) :
     buildActions();
     buildLayout(trelmPanel);
     resize(1280, 860);
+    keepOnScreen(this);
 }
 
 EditorWindow::~EditorWindow() = default;

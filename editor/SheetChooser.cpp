@@ -2,6 +2,7 @@
 
 #include "EditorSession.h"
 #include "common/DialogService.h"
+#include "common/gui/WindowFit.h"
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -69,6 +70,8 @@ SheetChooser::SheetChooser(Session& session, int panel, int otherSheet, QWidget*
     : QDialog(parent), m_s(session), m_other(otherSheet)
 {
     setWindowTitle(QStringLiteral("Выбор листа для панели ") + QString::number(panel));
+    setObjectName(QStringLiteral("SheetChooser"));
+    keepOnScreen(this);
     auto* column = new QVBoxLayout(this);
     m_grid = new QGridLayout;
     column->addLayout(m_grid);

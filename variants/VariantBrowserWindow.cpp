@@ -14,6 +14,7 @@
 #include "database/Connection.h"
 #include "database/Directories.h"
 #include "main_window/ExternalPrograms.h"
+#include "common/gui/WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -300,6 +301,7 @@ void VariantBrowser::buildWindow()
     layout->addWidget(m_mainSplitter, 1);
     layout->addWidget(m_status);
     resize(1280, 860);
+    keepOnScreen(this);
 
     // Signals.
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {

@@ -9,6 +9,7 @@
 #include "common/Format.h"
 #include "common/UsageFlags.h"
 #include "database/Parameters.h"
+#include "common/gui/WindowFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +50,8 @@ const char* const kSideNames[kSides] = {"B", "C", "D", "E"};
 void PartCard::buildUi()
 {
     setWindowTitle(QStringLiteral("Деталь"));
+    setObjectName(QStringLiteral("PartCard"));
+    keepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
     buildMenu(bar);

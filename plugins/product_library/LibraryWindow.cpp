@@ -9,6 +9,7 @@
 #include "main_window/Progress.h"
 #include "main_window/cards/CardWidgets.h"
 #include "main_window/cards/EdgesDirectory.h"
+#include "common/gui/WindowFit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -60,8 +61,10 @@ QString markText(const RecordSet& row) { return row.b(QStringLiteral("Ch")) ? QS
 LibraryWindow::LibraryWindow(const CardEnvironment& env, QWidget* parent) : QDialog(parent), m_env(env)
 {
     setWindowTitle(QStringLiteral("Библиотека типовых изделий"));
+    setObjectName(QStringLiteral("LibraryWindow"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1200, 760);
+    keepOnScreen(this);
     m_groupEditor = new GroupNameEditor(this);
     m_chooser = new GroupChooser(env.db, this);
     m_productCard = new ProductCard(env.db, m_chooser, this);
