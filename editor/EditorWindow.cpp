@@ -129,6 +129,7 @@ void EditorWindow::buildActions()
 void EditorWindow::buildLayout(bool trelmPanel)
 {
     QToolBar* bar = addToolBar(QStringLiteral("Команды"));
+    useOverflowMenu(bar);
     bar->setMovable(false);
     m_scaleButton = new QToolButton(bar);
     m_scaleButton->setText(QStringLiteral("Масштаб"));

@@ -96,6 +96,7 @@ void LibraryWindow::buildUi()
     layout->setMenuBar(menu);
 
     auto* tools = new QToolBar(this);
+    useOverflowMenu(tools);
     tools->setObjectName(QStringLiteral("libraryTools"));
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto act = [](QToolBar* bar, const char* text, const char* name, auto slot) {
@@ -116,6 +117,7 @@ void LibraryWindow::buildUi()
     layout->addWidget(tools);
     // The product commands in a row of their own, so that every one stays in sight.
     tools = new QToolBar(this);
+    useOverflowMenu(tools);
     tools->setObjectName(QStringLiteral("productTools"));
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     act(tools, "Добавить новое изделие", "addProduct", [this] { addProductCommand(); });
@@ -158,6 +160,7 @@ void LibraryWindow::buildUi()
     m_productName->setFont(bold);
     partsLayout->addWidget(m_productName);
     auto* partTools = new QToolBar(partsBox);
+    useOverflowMenu(partTools);
     partTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     act(partTools, "Отметить все", "markParts", [this] { markPartsCommand(true); });
     act(partTools, "Сброс", "clearParts", [this] { markPartsCommand(false); });
