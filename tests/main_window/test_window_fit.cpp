@@ -54,6 +54,9 @@
 #include <memory>
 
 using namespace sarnelo;
+using namespace sarnelo::exchange;
+using namespace sarnelo::library;
+using namespace sarnelo::reports;
 
 namespace {
 
