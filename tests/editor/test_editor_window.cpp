@@ -284,7 +284,7 @@ private slots:
         QVERIFY(view->panMode());
         drag(view, QPoint(10, 10), QPoint(40, 25));
         QCOMPARE(view->offset(), QPoint(30, 15));
-        QCOMPARE(view->mapFromScene(QPointF(0, 0)).toPoint(), QPoint(30, 15));
+        QCOMPARE(view->mapFromScene(QPointF(0, 0)), QPoint(30, 15));
         QCOMPARE(r.w->panPositionText(), QStringLiteral("PNPx=30 PNPy=15"));
         // Never out past the field's upper left corner; the place is kept
         // when the field is drawn again.
