@@ -263,6 +263,7 @@ void EditorWindow::buildLayout(bool trelmPanel)
     // message of the status bar.
     m_pan = new QLabel(statusBar());
     m_pan->setObjectName(QStringLiteral("panPosition"));
+    m_pan->setMinimumWidth(m_pan->fontMetrics().horizontalAdvance(QStringLiteral("PNPx=-00000 PNPy=-00000")));
     statusBar()->addPermanentWidget(m_pan);
     statusBar()->addPermanentWidget(m_material, 1);
     m_progress = new QProgressBar(statusBar());

@@ -3,6 +3,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -147,10 +148,16 @@ void PanelView::hoverAt(QPoint p)
 
 void PanelView::setOffset(QPoint offset)
 {
+    const QPoint before = m_offset;
     m_offset = QPoint(std::max(0, offset.x()), std::max(0, offset.y()));
     // The view shows its scene rectangle from the upper left corner: a
     // rectangle that starts before the panel moves the panel right and down.
     setSceneRect(QRectF(-m_offset.x(), -m_offset.y(), m_size.width() + m_offset.x(), m_size.height() + m_offset.y()));
+    if (m_offset != before) {
+        // Where the view scrolls, it shows the rectangle from its start too.
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    }
 }
 
 void PanelView::clickAt(QPoint p)
