@@ -288,9 +288,9 @@ private slots:
         QCOMPARE(r.w->panPositionText(), QStringLiteral("PNPx=30 PNPy=15"));
         // Never out past the field's upper left corner; the place is kept
         // when the field is drawn again.
-        drag(view, QPoint(40, 25), QPoint(0, 0));
+        drag(view, QPoint(40, 25), QPoint(1, 1));   // (QTest takes a null point for the centre)
         QCOMPARE(view->offset(), QPoint(0, 0));
-        drag(view, QPoint(0, 0), QPoint(5, 8));
+        drag(view, QPoint(1, 1), QPoint(6, 9));
         field->redraw();
         QCOMPARE(view->offset(), QPoint(5, 8));
         move->click();
