@@ -46,7 +46,7 @@ TEST(EditorLoad, StoreRowsSheetsAndBlankMark)
     ASSERT_EQ(store.size(), 3);
     QList<double> numbers;
     for (const Piece& p : store) {
-        EXPECT_EQ(p.prim, "Полка ");   // the mark goes, the space stays
+        EXPECT_EQ(p.prim, "Полка");   // the mark goes with the space before it
         numbers << p.numd;
     }
     std::sort(numbers.begin(), numbers.end());
