@@ -6,6 +6,13 @@ namespace sarnelo {
 
 class Database;
 
+// The demo workshop's saw and remnant threshold, written into its settings
+// row (millimetres; the area in square metres).
+inline constexpr double kDemoKerf = 4;
+inline constexpr double kDemoTrim = 10;
+inline constexpr double kDemoRemnantSide = 200;
+inline constexpr double kDemoRemnantArea = 0.1;
+
 // Fills an empty database made by the creation script.
 void fillDemoData(const Database& db);
 

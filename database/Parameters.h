@@ -133,6 +133,8 @@ struct ParameterValues {
 
     DialogChoices dialog{};
     ExternalPrograms external;
+
+    bool operator==(const ParameterValues&) const = default;
 };
 
 // LoadParams: repairs DialogDet, then reads the row and RPath.ini.

@@ -1,4 +1,5 @@
 #include "BlankDialog.h"
+#include "common/gui/WindowFit.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -10,6 +11,8 @@ namespace sarnelo::editor {
 BlankDialog::BlankDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Параметры заготовки"));
+    setObjectName(QStringLiteral("BlankDialog"));
+    keepOnScreen(this);
     auto* form = new QFormLayout(this);
     const auto spin = [this] {
         auto* s = new QDoubleSpinBox(this);

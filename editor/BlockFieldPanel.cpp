@@ -63,9 +63,11 @@ BlockFieldPanel::BlockFieldPanel(EditorWindow& window, QWidget* parent) : QWidge
     m_view = new PanelView(this);
     m_view->setMinimumSize(260, 200);
     column->addWidget(m_view, 1);
-    connect(m_move, &QToolButton::toggled, this, [this](bool on) {
-        m_view->setDragMode(on ? QGraphicsView::ScrollHandDrag : QGraphicsView::NoDrag);
-    });
+    // "Переместить": while down, dragging moves the block's panel inside the
+    // field; the release tells where its corner lies.
+    connect(m_move, &QToolButton::toggled, m_view, &PanelView::setPanMode);
+    connect(m_view, &PanelView::panBy, this, [this](QPoint d) { m_view->setOffset(m_view->offset() + d); });
+    connect(m_view, &PanelView::panFinished, this, [this] { m_w.showPanPosition(m_view->offset()); });
     connect(m_view, &PanelView::tileClicked, this,
             [this](qint64 key) { m_w.selectPiece(key, EditorWindow::Area::Field); });
     connect(m_view, &PanelView::targetClicked, this, [this](qint64 key, QPoint at) { m_w.dropOnTarget(3, key, at); });

@@ -42,6 +42,7 @@ public:
     QLineEdit* widthEdit() const { return m_width; }
     QLineEdit* heightEdit() const { return m_height; }
     QString numberText() const;
+    QToolButton* moveButton() const { return m_move; }
 
 private:
     void showSize();

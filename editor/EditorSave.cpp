@@ -52,13 +52,14 @@ qint64 writePiece(SaveContext& c, RecordSet& out, const RecordSet& z, const Shee
         out.set("NUMD", 0);
         out.set("XDET", 0);
         out.set("YDET", 0);
-        out.set("PRIM", (z.str("PRIM") + QStringLiteral(" (НРД)")).left(30));
+        out.set("PRIM", withUnplacedMark(z.str("PRIM")));
     }
     const bool block = z.b("CHBL");
     if (block) {
         const int b = ++c.blockNumber;
         out.set("NBBL", b);
-        out.set("PRIM", QStringLiteral("Б%1-Блок № %1").arg(b) + (sheet ? QString() : QStringLiteral(" (НРД)")));
+        const QString name = QStringLiteral("Б%1-Блок № %1").arg(b);
+        out.set("PRIM", sheet ? name : withUnplacedMark(name));
     }
     out.post();
     const qint64 nbvdet = out.i64("NBVDET");

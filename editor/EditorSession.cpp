@@ -17,15 +17,30 @@ const QString kFirstLoadQuery = QStringLiteral("select * from RZDET");
 // Two positions closer than this count as one (money keeps four decimals).
 constexpr double kEps = 0.0001;
 
-QString removeUnplacedMark(QString prim)
-{
-    const int at = prim.indexOf(QStringLiteral("(НРД)"));
-    if (at >= 0)
-        prim.remove(at, 5);
-    return prim;
-}
+const QString kUnplacedMark = QStringLiteral("(НРД)");
+constexpr int kPrimLength = 30;
 
 } // namespace
+
+QString withoutUnplacedMark(const QString& prim)
+{
+    // The cutting run writes the reason after the mark ("Полка (НРД) мало
+    // листов"): it goes with the mark, and so does the space before it.
+    const int mark = prim.indexOf(kUnplacedMark);
+    QString note = mark < 0 ? prim : prim.left(mark);
+    while (note.endsWith(QLatin1Char(' ')))
+        note.chop(1);
+    return note;
+}
+
+QString withUnplacedMark(const QString& prim)
+{
+    const QString mark = QLatin1Char(' ') + kUnplacedMark;
+    QString note = withoutUnplacedMark(prim).left(kPrimLength - int(mark.size()));
+    while (note.endsWith(QLatin1Char(' ')))
+        note.chop(1);
+    return note + mark;
+}
 
 QColor Colours::fromValue(int value)
 {
@@ -122,7 +137,7 @@ void Session::load(const std::function<void(int)>& progress)
                 zdet.set(c, std::round(vdet.d(c)));
             zdet.set("NUMLST", std::round(vdet.d("NUMLST")));
             zdet.set("NUMD", ++numd);
-            zdet.set("PRIM", removeUnplacedMark(vdet.str("PRIM")));
+            zdet.set("PRIM", withoutUnplacedMark(vdet.str("PRIM")));
             zdet.set("CHBL", vdet.b("CHBL"));
             zdet.set("NBBL", vdet.i("NBBL"));
             zdet.set("NBVDET", vdet.i64("NBVDET"));

@@ -24,6 +24,12 @@ inline constexpr int kStore = -1;          // NUMLST of an unplaced piece
 inline constexpr int kBlockField = -999;   // NUM / NUMLST of the block field
 inline constexpr int kHiddenBlock = -9999; // NUMLST of a block being changed
 
+// The note of an unplaced piece ends with the mark " (НРД)" once: the mark
+// is taken off when a variant is loaded and put back when it is saved, the
+// note shortened so that the mark keeps within the column's 30 characters.
+QString withoutUnplacedMark(const QString& prim);
+QString withUnplacedMark(const QString& prim);
+
 struct Sheet {
     qint64 key = 0;       // NBZLST
     int num = 0;

@@ -6,6 +6,7 @@
 #include "common/DialogService.h"
 #include "common/Format.h"
 #include "common/InputRules.h"
+#include "common/gui/WindowFit.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -50,6 +51,7 @@ EditorWindow::EditorWindow(Session& session, bool trelmPanel, QWidget* parent) :
     buildActions();
     buildLayout(trelmPanel);
     resize(1280, 860);
+    keepOnScreen(this);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -127,6 +129,7 @@ void EditorWindow::buildActions()
 void EditorWindow::buildLayout(bool trelmPanel)
 {
     QToolBar* bar = addToolBar(QStringLiteral("Команды"));
+    useOverflowMenu(bar);
     bar->setMovable(false);
     m_scaleButton = new QToolButton(bar);
     m_scaleButton->setText(QStringLiteral("Масштаб"));
@@ -210,10 +213,8 @@ void EditorWindow::buildLayout(bool trelmPanel)
             m_sheetArea->verticalScrollBar()->setValue(m_sheetArea->verticalScrollBar()->value() - d.y());
         });
         connect(m_panel[i], &PanelView::panFinished, this, [this] {
-            statusBar()->showMessage(QStringLiteral("PNPx=%1 PNPy=%2")
-                                         .arg(-m_sheetArea->horizontalScrollBar()->value())
-                                         .arg(-m_sheetArea->verticalScrollBar()->value()),
-                                     5000);
+            showPanPosition(QPoint(-m_sheetArea->horizontalScrollBar()->value(),
+                                   -m_sheetArea->verticalScrollBar()->value()));
         });
         column->addWidget(m_panel[i], 0, Qt::AlignLeft | Qt::AlignTop);
         column->addStretch();
@@ -258,6 +259,12 @@ void EditorWindow::buildLayout(bool trelmPanel)
     m_material = new QLabel(statusBar());
     statusBar()->addPermanentWidget(m_kf);
     statusBar()->addPermanentWidget(m_xy);
+    // A label of its own: the permanent labels leave no room for a passing
+    // message of the status bar.
+    m_pan = new QLabel(statusBar());
+    m_pan->setObjectName(QStringLiteral("panPosition"));
+    m_pan->setMinimumWidth(m_pan->fontMetrics().horizontalAdvance(QStringLiteral("PNPx=-00000 PNPy=-00000")));
+    statusBar()->addPermanentWidget(m_pan);
     statusBar()->addPermanentWidget(m_material, 1);
     m_progress = new QProgressBar(statusBar());
     m_progress->setMaximumWidth(200);
@@ -265,6 +272,16 @@ void EditorWindow::buildLayout(bool trelmPanel)
     statusBar()->addPermanentWidget(m_progress);
     if (trelmPanel)
         statusBar()->addPermanentWidget(new QLabel(QStringLiteral("Трелм 3.0"), statusBar()));
+}
+
+void EditorWindow::showPanPosition(QPoint topLeft)
+{
+    m_pan->setText(QStringLiteral("PNPx=%1 PNPy=%2").arg(topLeft.x()).arg(topLeft.y()));
+}
+
+QString EditorWindow::panPositionText() const
+{
+    return m_pan->text();
 }
 
 // ---------------------------------------------------------------- state and drawing

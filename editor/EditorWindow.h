@@ -40,6 +40,10 @@ public:
     PanelView* panel(int n) const { return m_panel[n - 1]; }
     PanelView* store() const { return m_store; }
     BlockFieldPanel* blockField() const { return m_blockField; }
+    // After "Переместить": "PNPx=" left " PNPy=" top of the moved panel, in
+    // the status bar until the next move.
+    void showPanPosition(QPoint topLeft);
+    QString panPositionText() const;
     qint64 selected() const { return m_selected; }
     Area selectedArea() const { return m_selArea; }
     bool freeMode() const { return m_freeMode; }
@@ -122,6 +126,7 @@ private:
     QCheckBox* m_storeFollows = nullptr;
     QLabel* m_kf = nullptr;
     QLabel* m_xy = nullptr;
+    QLabel* m_pan = nullptr;
     QLabel* m_material = nullptr;
     QProgressBar* m_progress = nullptr;   // the gauge of the save
 

@@ -3,6 +3,9 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace sarnelo::editor {
 
@@ -31,6 +34,7 @@ void PanelView::showContent(QSize size, const QVector<QPair<QRect, QString>>& st
     m_scene.clear();
     m_size = size;
     m_scene.setSceneRect(0, 0, size.width(), size.height());
+    setOffset(m_offset);
     auto* sheet = m_scene.addRect(0, 0, size.width() - 1, size.height() - 1, QPen(Qt::black), background);
     sheet->setZValue(-2);
     for (const auto& [r, hint] : strips) {
@@ -139,6 +143,20 @@ void PanelView::hoverAt(QPoint p)
         m_outline->setRect(QRectF(a.outline).adjusted(0, 0, -1, -1));
         m_outline->setPen(QPen(a.allowed ? Qt::blue : Qt::red, 2));
         m_outline->show();
+    }
+}
+
+void PanelView::setOffset(QPoint offset)
+{
+    const QPoint before = m_offset;
+    m_offset = QPoint(std::max(0, offset.x()), std::max(0, offset.y()));
+    // The view shows its scene rectangle from the upper left corner: a
+    // rectangle that starts before the panel moves the panel right and down.
+    setSceneRect(QRectF(-m_offset.x(), -m_offset.y(), m_size.width() + m_offset.x(), m_size.height() + m_offset.y()));
+    if (m_offset != before) {
+        // Where the view scrolls, it shows the rectangle from its start too.
+        horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
     }
 }
 

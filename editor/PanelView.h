@@ -58,6 +58,13 @@ public:
     // While on, dragging with the left button asks the owner to move the
     // panels (panBy) instead of selecting; panFinished when released.
     void setPanMode(bool on) { m_pan = on; viewport()->setCursor(on ? Qt::OpenHandCursor : m_backgroundCursor); }
+    bool panMode() const { return m_pan; }
+
+    // Where the panel's upper left corner lies in the view, in pixels (never
+    // left of or above the view's corner): the block field's panel is dragged
+    // about inside the field.
+    void setOffset(QPoint offset);
+    QPoint offset() const { return m_offset; }
 
     // For tests and the window: act as if clicked at a panel pixel.
     void clickAt(QPoint panelPixel);
@@ -92,6 +99,7 @@ private:
     bool m_pan = false;
     bool m_panning = false;
     QPoint m_panFrom;
+    QPoint m_offset;
 };
 
 } // namespace sarnelo::editor

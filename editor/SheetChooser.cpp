@@ -2,6 +2,7 @@
 
 #include "EditorSession.h"
 #include "common/DialogService.h"
+#include "common/gui/WindowFit.h"
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -46,10 +48,14 @@ protected:
             p.drawRect(r);
         }
     }
-    void mousePressEvent(QMouseEvent*) override
+    void mousePressEvent(QMouseEvent* e) override
     {
-        if (clicked)
+        // Only the left button chooses; the right one opens the chooser's
+        // pop-up menu ("Добавить").
+        if (e->button() == Qt::LeftButton && clicked)
             clicked();
+        else
+            e->ignore();
     }
 
 private:
@@ -64,6 +70,8 @@ SheetChooser::SheetChooser(Session& session, int panel, int otherSheet, QWidget*
     : QDialog(parent), m_s(session), m_other(otherSheet)
 {
     setWindowTitle(QStringLiteral("Выбор листа для панели ") + QString::number(panel));
+    setObjectName(QStringLiteral("SheetChooser"));
+    keepOnScreen(this);
     auto* column = new QVBoxLayout(this);
     m_grid = new QGridLayout;
     column->addLayout(m_grid);

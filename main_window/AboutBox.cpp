@@ -1,4 +1,5 @@
 #include "AboutBox.h"
+#include "common/gui/WindowFit.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,6 +17,8 @@ AboutBox::AboutBox(bool insideCad, QWidget* parent) : QDialog(parent)
 {
     const QString product = QStringLiteral("Сарнело");
     setWindowTitle(QStringLiteral("Программа \"%1\"").arg(product));
+    setObjectName(QStringLiteral("AboutBox"));
+    keepOnScreen(this);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(24, 18, 24, 12);
     v->setSpacing(8);

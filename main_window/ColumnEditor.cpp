@@ -2,6 +2,7 @@
 
 #include "common/DialogService.h"
 #include "common/InputRules.h"
+#include "common/gui/WindowFit.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -215,7 +216,9 @@ private:
 ColumnEditor::ColumnEditor(const Database& db, int numGrid, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Редактор колонок"));
+    setObjectName(QStringLiteral("ColumnEditor"));
     resize(760, 560);
+    keepOnScreen(this);
     chooseColour = [](const QColor& initial, QWidget* p) {
         return QColorDialog::getColor(initial, p, QStringLiteral("Цвет"));
     };

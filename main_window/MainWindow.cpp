@@ -19,6 +19,7 @@
 #include "common/Format.h"
 #include "common/Registry.h"
 #include "common/UsageFlags.h"
+#include "common/gui/WindowFit.h"
 #include "database/Parameters.h"
 #include "database/RegistryRepair.h"
 #include "database/Startup.h"
@@ -189,8 +190,7 @@ QString MainWindow::dbDir() const
 
 QString MainWindow::windowSettingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Sarnelo/window.ini");
+    return sarnelo::windowSettingsPath();
 }
 
 void MainWindow::showAsRemembered()

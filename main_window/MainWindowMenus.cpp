@@ -24,6 +24,7 @@
 #include "common/Format.h"
 #include "common/Registry.h"
 #include "common/UsageFlags.h"
+#include "common/gui/WindowFit.h"
 #include "database/Parameters.h"
 #include "database/RegistryRepair.h"
 #include "database/Startup.h"
@@ -54,6 +55,15 @@ namespace sarnelo {
 
 using namespace mainwindow;
 
+namespace {
+
+const QString kEditKeyHint = QStringLiteral(
+    "Открыть карточку текущей записи. Клавиша F12 (или Enter для детали) открывает её, когда в \"Параметры\" - "
+    "\"Диалоги\" для \"Вызов карточки детали по клавише\" выбрана эта клавиша; двойной щелчок открывает всегда");
+const QString kSearchHint = QStringLiteral("Сначала щелкните заголовок колонки, затем вводите начало значения");
+
+} // namespace
+
 void MainWindow::buildMenus()
 {
     QMenuBar* bar = menuBar();
@@ -70,7 +80,10 @@ void MainWindow::buildMenus()
 
     QMenu* ops = bar->addMenu(QStringLiteral("&Операции"));
     addCommand(this, ops, QStringLiteral("Добавить"), "actAdd", QKeySequence(Qt::Key_Insert), [this] { addRecord(); });
-    addCommand(this, ops, QStringLiteral("Изменить"), "actEdit", QKeySequence(Qt::Key_F12), [this] { editByShortcut(); });
+    QAction* edit = addCommand(this, ops, QStringLiteral("Изменить"), "actEdit", QKeySequence(Qt::Key_F12),
+                               [this] { editByShortcut(); });
+    // F12 (and Enter on a part) open a card only when the user chose that key.
+    edit->setStatusTip(kEditKeyHint);
     addCommand(this, ops, QStringLiteral("Удалить"), "actDelete", QKeySequence(QStringLiteral("Ctrl+Del")),
                [this] { deleteRecord(); });
     addCommand(this, ops, QStringLiteral("Переместить"), "actMove", QKeySequence(Qt::Key_F5), [this] { moveRecord(); });
@@ -148,6 +161,7 @@ void MainWindow::buildToolbars()
            [this] { openVariantBrowser(); });
     m_cutButton = button(QStyle::SP_MediaPlay, QStringLiteral("Произвести сарнело"), "btnCut",
                          [this] { startCuttingRun(); });
+    useOverflowMenu(commands);
 
     addToolBarBreak();
     QToolBar* filters = addToolBar(QStringLiteral("Фильтры"));
@@ -194,6 +208,7 @@ void MainWindow::buildToolbars()
                                 [this] { resetKindFilters(); });
     reset->setIcon(st->standardIcon(QStyle::SP_DialogResetButton));
     filters->addAction(reset);
+    useOverflowMenu(filters);
 
     connect(m_listSelector, &QComboBox::currentIndexChanged, this, &MainWindow::onListSelectorChanged);
     for (QComboBox* box : {m_typeFilter, m_matFilter, m_thickFilter})
@@ -222,6 +237,7 @@ QToolBar* pageBar(QWidget* page, QVBoxLayout* outer)
     bar->setFont(compact);
     bar->setMovable(false);
     bar->setFloatable(false);
+    useOverflowMenu(bar);
     outer->addWidget(bar);
     return bar;
 }
@@ -250,6 +266,9 @@ QWidget* MainWindow::searchBox(const QString& toggleText, const char* name, QToo
     auto* e = new QLineEdit(box);
     e->setObjectName(QString::fromLatin1(name));
     e->setMinimumWidth(160);
+    // The search looks in the column whose title was clicked last.
+    e->setPlaceholderText(kSearchHint);
+    e->setToolTip(kSearchHint);
     e->hide();
     h->addWidget(t);
     h->addWidget(e);
@@ -351,10 +370,13 @@ void MainWindow::buildContextMenus()
     m_partsMenu->addSeparator();
     p(QStringLiteral("Удалить отмеченные детали"), "ctxDeleteMarkedParts", [this] { deleteMarkedParts(); });
     p(QStringLiteral("Переместить  отмеченные детали"), "ctxMoveMarkedParts", [this] { moveMarkedParts(); });
+    p(QStringLiteral("Отметить все"), "ctxMarkAllParts", [this] { markAllParts(); });
+    p(QStringLiteral("Сброс"), "ctxClearPartMarks", [this] { clearPartMarks(); });
     m_partsMenu->addSeparator();
     p(QStringLiteral("Добавить в фильтр материал детали "), "ctxFilterByPart", [this] { filterByCurrentPart(); });
     p(QStringLiteral("Изменить ориентацию на отмеченные детали"), "ctxOrientation", [this] { changeOrientation(); });
     p(QStringLiteral("Объеденить набор деталей в типовое изделие"), "ctxJoinProduct", [this] { joinIntoProduct(); });
+    p(QStringLiteral("Библиотека типовых изделий"), "ctxProductLibrary", [this] { productLibrary(); });
     m_partsMenu->addSeparator();
     p(QStringLiteral("Редактор колонок набора деталей"), "ctxPartsColumns", [this] { partsColumnEditor(); });
 
@@ -373,6 +395,11 @@ void MainWindow::buildContextMenus()
     m_stockMenu->addSeparator();
     s(QStringLiteral("Удалить отмеченные материалы"), "ctxDeleteMarkedStock", [this] { deleteMarkedStock(); });
     s(QStringLiteral("Переместить отмеченные материалы"), "ctxMoveMarkedStock", [this] { moveMarkedStock(); });
+    s(QStringLiteral("Отметить все"), "ctxMarkAllStock", [this] { markAllStock(); });
+    s(QStringLiteral("Сброс"), "ctxClearStockMarks", [this] { clearStockMarks(); });
+    m_stockMenu->addSeparator();
+    s(QStringLiteral("Положить в ячейку хранения"), "ctxPutCell", [this] { putIntoCell(); });
+    s(QStringLiteral("Убрать из ячейки хранения"), "ctxTakeCell", [this] { takeFromCell(); });
     m_stockMenu->addSeparator();
     s(QStringLiteral("Добавить  в фильтр  материал "), "ctxFilterBySheet", [this] { filterByCurrentSheet(); });
     m_stockMenu->addSeparator();

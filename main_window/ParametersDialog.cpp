@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/Format.h"
 #include "common/InputRules.h"
+#include "common/gui/WindowFit.h"
 #include "database/Directories.h"
 
 #include <QButtonGroup>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +30,7 @@ namespace sarnelo {
 namespace {
 
 const QString kFileFilter = QStringLiteral("ВСЕ (*.*);;MDB (*.mdb);;EXE (*.exe)");
+const QString kUnsavedQuestion = QStringLiteral("Параметры изменены. Записать изменения?");
 
 QStringList yesNoItems()
 {
@@ -52,6 +55,7 @@ QPushButton* dotsButton(QWidget* parent, const char* name)
 ParametersDialog::ParametersDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Общие параметры раскроя"));
+    setObjectName(QStringLiteral("ParametersDialog"));
     setModal(true);
 
     chooseDirectory = [](QWidget* p, const QString& prompt, const QString& start) {
@@ -64,18 +68,21 @@ ParametersDialog::ParametersDialog(QWidget* parent) : QDialog(parent)
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("parameterTabs"));
-    m_tabs->addTab(geometryPage(), QStringLiteral("Геометрические параметры"));
-    m_tabs->addTab(mapsPage(), QStringLiteral("Карты раскроя и отчеты"));
-    m_tabs->addTab(archivePage(), QStringLiteral("Архив"));
-    m_tabs->addTab(foldersPage(), QStringLiteral("Каталоги и программы"));
-    m_tabs->addTab(dialogsPage(), QStringLiteral("Диалоги"));
+    // Each page scrolls on a screen too small for it; the buttons stay below.
+    m_tabs->addTab(scrollable(geometryPage()), QStringLiteral("Геометрические параметры"));
+    m_tabs->addTab(scrollable(mapsPage()), QStringLiteral("Карты раскроя и отчеты"));
+    m_tabs->addTab(scrollable(archivePage()), QStringLiteral("Архив"));
+    m_tabs->addTab(scrollable(foldersPage()), QStringLiteral("Каталоги и программы"));
+    m_tabs->addTab(scrollable(dialogsPage()), QStringLiteral("Диалоги"));
 
     auto* save = new QPushButton(QStringLiteral("&Записать"), this);
     save->setObjectName(QStringLiteral("btnSave"));
     auto* quit = new QPushButton(QStringLiteral("&Выход"), this);
     quit->setObjectName(QStringLiteral("btnExit"));
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
-    connect(quit, &QPushButton::clicked, this, &QDialog::accept);
+    save->setAutoDefault(false);
+    quit->setAutoDefault(false);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(save);
@@ -89,6 +96,31 @@ ParametersDialog::ParametersDialog(QWidget* parent) : QDialog(parent)
     for (int p : {7, 17, 18, 20})
         connect(m_choices[p], &QComboBox::currentIndexChanged, this, [this] { updateDependentControls(); });
     updateDependentControls();
+    keepOnScreen(this, QSize(900, 620));
+}
+
+bool ParametersDialog::hasUnsavedChanges() const
+{
+    return m_db.isOpen() && values() != m_stored;
+}
+
+void ParametersDialog::reject()
+{
+    // Escape, the title bar's cross and "Выход" alike: edits are not thrown
+    // away without a question.
+    if (hasUnsavedChanges()) {
+        switch (DialogService::current().question(kUnsavedQuestion, windowTitle(), true)) {
+        case Answer::Yes:
+            if (!save())
+                return;
+            break;
+        case Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
 }
 
 QLineEdit* ParametersDialog::numberField(NumericField field, const char* name)
@@ -380,7 +412,8 @@ QWidget* ParametersDialog::foldersPage()
 QWidget* ParametersDialog::dialogsPage()
 {
     auto* page = new QWidget(this);
-    auto* h = new QHBoxLayout(page);
+    // The two groups one above the other: side by side they need a wide screen.
+    auto* h = new QVBoxLayout(page);
 
     auto* card = new QGroupBox(QStringLiteral("Карточка детали"), page);
     auto* cv = new QVBoxLayout(card);
@@ -431,7 +464,7 @@ QWidget* ParametersDialog::dialogsPage()
     form->addRow(QStringLiteral("Отображение дробной части"), yesNo(21, "CMB21"));
     cv->addLayout(form);
     cv->addStretch(1);
-    h->addWidget(card, 1);
+    h->addWidget(card);
 
     auto* ext = new QGroupBox(QStringLiteral("Внешние приложения"), page);
     auto* ev = new QVBoxLayout(ext);
@@ -452,7 +485,9 @@ QWidget* ParametersDialog::dialogsPage()
     for (int i = 0; i < 3; ++i) {
         const External& e = externals[i];
         auto* line = new QHBoxLayout;
-        line->addWidget(new QLabel(e.caption, ext), 1);
+        auto* caption = new QLabel(e.caption, ext);
+        caption->setWordWrap(true);
+        line->addWidget(caption, 1);
         line->addWidget(yesNo(e.position, e.name));
         ev->addLayout(line);
         auto* fields = new QWidget(ext);
@@ -475,8 +510,8 @@ QWidget* ParametersDialog::dialogsPage()
         // The captions of the choosers travel with their buttons.
         dots->setToolTip(e.chooserCaption);
     }
-    ev->addStretch(1);
-    h->addWidget(ext, 1);
+    h->addWidget(ext);
+    h->addStretch(1);
     return page;
 }
 
@@ -586,6 +621,7 @@ bool ParametersDialog::load(const Database& db, const AppDirs& dirs)
     m_dataDir = dirs.DataDir;
     m_homeDir = dirs.home();
     setValues(loadParameters(db, m_homeDir));
+    m_stored = values();
     m_progPath->setText(QDir::toNativeSeparators(dirs.ProgDir).toLower());
     m_trelmRun->setEnabled(!dirs.UseCbdPath);
     m_trelmRunButton->setEnabled(!dirs.UseCbdPath);
@@ -620,6 +656,8 @@ bool ParametersDialog::save()
     }
     if (!out.message.isEmpty())
         DialogService::current().error(out.message);
+    if (out.saved)
+        m_stored = values();
     return out.saved;
 }
 

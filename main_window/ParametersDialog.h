@@ -37,6 +37,8 @@ public:
     bool save();
 
     ParameterValues values() const;
+    // The dialog differs from what was last loaded or written.
+    bool hasUnsavedChanges() const;
     void setValues(const ParameterValues& values);
 
     // The number field's input (for the focus and for tests).
@@ -53,6 +55,8 @@ public:
     std::function<QColor(QWidget* parent, const QColor& initial)> chooseColour;
 
 public slots:
+    // Asks before edits are thrown away ("Да" writes them, "Отмена" stays).
+    void reject() override;
     void chooseTrelmDirectory();
     void chooseExportDirectory();
     void connectPrototypes();
@@ -72,6 +76,7 @@ private:
     void updateDependentControls();
 
     Database m_db;
+    ParameterValues m_stored;   // as loaded or last written
     QString m_progDir;
     QString m_homeDir;    // where RPath.ini is kept
     QString m_dataDir;

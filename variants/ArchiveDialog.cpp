@@ -3,6 +3,7 @@
 #include "common/DialogService.h"
 #include "common/InputRules.h"
 #include "cutting/Archive.h"
+#include "common/gui/WindowFit.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@ namespace sarnelo {
 ArchiveDialog::ArchiveDialog(const Database& db, QWidget* parent) : QDialog(parent), m_db(db)
 {
     setWindowTitle(QStringLiteral("Перемещение варианта  раскроя  в архив"));
+    setObjectName(QStringLiteral("ArchiveDialog"));
+    keepOnScreen(this);
     setModal(true);
 
     m_caption = new QLabel(this);

@@ -14,6 +14,7 @@
 #include "database/Connection.h"
 #include "database/Directories.h"
 #include "main_window/ExternalPrograms.h"
+#include "common/gui/WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +49,8 @@ VariantBrowser::VariantBrowser(const Database& db, const AppDirs& dirs, QWidget*
     : QDialog(parent), m_db(db), m_dirs(dirs)
 {
     setWindowTitle(QStringLiteral("Варианты расчета "));
+    setObjectName(QStringLiteral("VariantBrowser"));
+    keepOnScreen(this);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
 

@@ -14,6 +14,7 @@
 #include "database/Connection.h"
 #include "database/Directories.h"
 #include "main_window/ExternalPrograms.h"
+#include "common/gui/WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,6 +113,7 @@ void VariantBrowser::buildWindow()
 
     // The top bar.
     m_topBar = new QToolBar(this);
+    useOverflowMenu(m_topBar);
     m_topBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button(m_topBar, QStringLiteral("Удалить вариант - [Ctrl+Del]"), &VariantBrowser::deleteVariantCommand);
     button(m_topBar, QStringLiteral("Переместить вариант раскроя  в архив  - [F5]"), &VariantBrowser::archiveCommand,
@@ -126,6 +128,7 @@ void VariantBrowser::buildWindow()
     button(m_topBar, QStringLiteral("Карты раскроя по блокам"), &VariantBrowser::printBlockMapsCommand);
 
     m_programBar = new QToolBar(this);
+    useOverflowMenu(m_programBar);
     m_programBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button(m_programBar, QStringLiteral("Модуль визуализации и корректировки сарнелоных карт"),
            &VariantBrowser::editorCommand, true);
@@ -205,6 +208,7 @@ void VariantBrowser::buildWindow()
     // The remnant buttons on a bar of their own: on a narrow window those
     // that do not fit move behind its extension arrow.
     auto* remnantBar = new QToolBar(m_sheetBar);
+    useOverflowMenu(remnantBar);
     for (QPushButton* b : {along, across, remove}) {
         b->setAutoDefault(false);
         m_listButtons << b;
@@ -300,6 +304,7 @@ void VariantBrowser::buildWindow()
     layout->addWidget(m_mainSplitter, 1);
     layout->addWidget(m_status);
     resize(1280, 860);
+    keepOnScreen(this);
 
     // Signals.
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {

@@ -8,6 +8,7 @@
 #include "main_window/ExternalPrograms.h"
 #include "variants/VariantBrowser.h"
 #include "variants/VariantCommands.h"
+#include "common/gui/WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,7 @@ CuttingRunDialog::CuttingRunDialog(const Database& db, const AppDirs& dirs, QWid
     : QDialog(parent), m_db(db), m_dirs(dirs)
 {
     setWindowTitle(QStringLiteral("Сарнело варианта"));
+    setObjectName(QStringLiteral("CuttingRunDialog"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setModal(false);
     buildWindow();
@@ -195,6 +197,7 @@ void CuttingRunDialog::buildWindow()
     layout->addWidget(m_gauge2);
     layout->addLayout(buttons);
     resize(760, 640);
+    keepOnScreen(this);
 
     connect(m_method, &QComboBox::currentIndexChanged, this, &CuttingRunDialog::updateMethodPanel);
     connect(m_remnants, &QCheckBox::toggled, m_direction, &QComboBox::setEnabled);

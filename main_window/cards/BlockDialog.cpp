@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/Format.h"
 #include "variants/SheetPainter.h"
+#include "common/gui/WindowFit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -71,6 +72,8 @@ BlockDialog::~BlockDialog() = default;
 void BlockDialog::buildUi()
 {
     setWindowTitle(QStringLiteral("Детали  блока"));
+setObjectName(QStringLiteral("BlockDialog"));
+keepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
 
     auto* header = new QHBoxLayout;

@@ -178,12 +178,39 @@ bool putRemnantIntoCell(const Database& db, int nblst, int nbcell)
     return true;
 }
 
+QString nextFreeCellNumber(const QString& model, const QSet<QString>& taken)
+{
+    constexpr int kNumberLength = 30;
+    const QString trimmed = model.trimmed();
+    int digitsFrom = int(trimmed.size());
+    while (digitsFrom > 0 && trimmed[digitsFrom - 1].isDigit() && trimmed.size() - digitsFrom < 9)
+        --digitsFrom;
+    const QString prefix = trimmed.left(digitsFrom);
+    const int width = int(trimmed.size()) - digitsFrom;
+    qint64 n = width > 0 ? trimmed.mid(digitsFrom).toLongLong() : 0;
+    for (;;) {
+        ++n;
+        const QString digits = QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+        const QString candidate = (prefix.left(kNumberLength - int(digits.size())) + digits);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
 int copyCell(const Database& db, const RecordSet& cell, int count)
 {
     Transaction t(db);
-    for (int i = 0; i < count; ++i)
-        db.exec(QStringLiteral("insert into RCELL (NUMCELL, G1, G2, G3, NBLST) values ('', ?, ?, ?, 0)"),
-                {cell.d(QStringLiteral("G1")), cell.d(QStringLiteral("G2")), cell.d(QStringLiteral("G3"))});
+    QSet<QString> taken;
+    RecordSet numbers = db.select(QStringLiteral("select NUMCELL from RCELL"));
+    for (numbers.first(); !numbers.eof(); numbers.next())
+        taken.insert(numbers.str(kNumCell).trimmed());
+    QString number = cell.str(kNumCell);
+    for (int i = 0; i < count; ++i) {
+        number = nextFreeCellNumber(number, taken);
+        taken.insert(number);
+        db.exec(QStringLiteral("insert into RCELL (NUMCELL, G1, G2, G3, NBLST) values (?, ?, ?, ?, 0)"),
+                {number, cell.d(QStringLiteral("G1")), cell.d(QStringLiteral("G2")), cell.d(QStringLiteral("G3"))});
+    }
     t.commit();
     return count;
 }

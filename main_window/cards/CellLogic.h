@@ -7,6 +7,7 @@
 
 #include "common/Database.h"
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -62,8 +63,15 @@ bool emptyCell(const Database& db, const RecordSet& cell);
 // Puts the remnant into the cell (re-read by its key); false when the cell
 // or the remnant no longer exists.
 bool putRemnantIntoCell(const Database& db, int nblst, int nbcell);
-// Appends `count` cells of the cell's sizes, without number, empty.
+// Appends `count` empty cells of the cell's sizes, each with the next free
+// number after the cell's own (a cell without a number is never offered for
+// a remnant).
 int copyCell(const Database& db, const RecordSet& cell, int count);
+// The next number after `model` that is not among `taken`: the trailing
+// digits counted up with their width kept ("A09" -> "A10", "П-7" -> "П-8"),
+// a number without digits followed by 1, 2, ... ("A" -> "A1"); at most 30
+// characters.
+QString nextFreeCellNumber(const QString& model, const QSet<QString>& taken);
 // The first cell whose number equals the text exactly; -1 when none.
 int findCellRow(const RecordSet& cells, const QString& number);
 

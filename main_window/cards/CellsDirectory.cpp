@@ -3,6 +3,7 @@
 #include "CardWidgets.h"
 #include "CellLogic.h"
 #include "common/DialogService.h"
+#include "common/gui/WindowFit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,6 +41,8 @@ const QVector<RecordGridColumn>& cellColumns()
 CellCard::CellCard(const CardEnvironment& env, QWidget* parent) : QDialog(parent), m_env(env)
 {
     setWindowTitle(QStringLiteral("Параметры ячейки хранения"));
+    setObjectName(QStringLiteral("CellCard"));
+    keepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QGridLayout;
     m_number = lineEdit(this, 30, QStringLiteral("edCellNumber"));
@@ -147,6 +150,7 @@ CellsDirectory::~CellsDirectory() = default;
 void CellsDirectory::buildUi()
 {
     setWindowTitle(QStringLiteral("Список ячеек хранения "));
+    setObjectName(QStringLiteral("CellsDirectory"));
     auto* layout = new QVBoxLayout(this);
     m_menu = new QMenuBar(this);
     m_operations = m_menu->addMenu(QStringLiteral("&Операции"));
@@ -214,6 +218,7 @@ void CellsDirectory::buildUi()
     connect(ok, &QPushButton::clicked, this, &CellsDirectory::confirmCopy);
     connect(cancel, &QPushButton::clicked, m_copyPanel, &QWidget::hide);
     resize(820, 480);
+    keepOnScreen(this);
 }
 
 void CellsDirectory::openDirectory(const QString& numCell)

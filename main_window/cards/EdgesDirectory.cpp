@@ -4,6 +4,7 @@
 #include "DirectoryLogic.h"
 #include "common/DialogService.h"
 #include "common/Format.h"
+#include "common/gui/WindowFit.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -43,6 +44,7 @@ EdgesDirectory::~EdgesDirectory() = default;
 void EdgesDirectory::buildUi()
 {
     setWindowTitle(QStringLiteral("Справочник кромочных материалов"));
+    setObjectName(QStringLiteral("EdgesDirectory"));
     auto* layout = new QVBoxLayout(this);
 
     m_toolbar = commandBar(this, {
@@ -128,6 +130,7 @@ void EdgesDirectory::buildUi()
     m_exitButton = addExitButton(this, layout, "btnEdgesExit");
     connect(m_exitButton, &QPushButton::clicked, this, &EdgesDirectory::exitDirectory);
     resize(720, 460);
+    keepOnScreen(this);
 }
 
 QString EdgesDirectory::chooseFile()

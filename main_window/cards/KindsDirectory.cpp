@@ -3,6 +3,7 @@
 #include "CardWidgets.h"
 #include "common/DialogService.h"
 #include "common/Format.h"
+#include "common/gui/WindowFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +67,7 @@ KindsDirectory::~KindsDirectory() = default;
 void KindsDirectory::buildUi()
 {
     setWindowTitle(QString::fromUtf8(kDirectoryCaption));
+setObjectName(QStringLiteral("KindsDirectory"));
     auto* layout = new QVBoxLayout(this);
 
     m_toolbar = new QWidget(this);
@@ -223,6 +225,7 @@ void KindsDirectory::buildUi()
     m_exitButton = addExitButton(this, layout, "btnKindsExit");
     connect(m_exitButton, &QPushButton::clicked, this, &KindsDirectory::exitDirectory);
     resize(900, 520);
+    keepOnScreen(this);
 }
 
 QString KindsDirectory::chooseFile()

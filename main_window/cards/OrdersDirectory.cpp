@@ -4,6 +4,7 @@
 #include "DirectoryLogic.h"
 #include "OrderLogic.h"
 #include "common/DialogService.h"
+#include "common/gui/WindowFit.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -45,6 +46,7 @@ OrdersDirectory::~OrdersDirectory() = default;
 void OrdersDirectory::buildUi()
 {
     setWindowTitle(QStringLiteral("Справочник  заказов"));
+    setObjectName(QStringLiteral("OrdersDirectory"));
     auto* layout = new QVBoxLayout(this);
     m_toolbar = commandBar(this, {
         {"Добавить заказ", "btnAddOrder", [this] { addOrder(); }},
@@ -116,6 +118,7 @@ void OrdersDirectory::buildUi()
     m_exitButton = addExitButton(this, layout, "btnOrdersExit");
     connect(m_exitButton, &QPushButton::clicked, this, &OrdersDirectory::exitDirectory);
     resize(760, 480);
+    keepOnScreen(this);
 }
 
 bool OrdersDirectory::panelOpen() const

@@ -9,6 +9,7 @@
 #include "common/Format.h"
 #include "common/UsageFlags.h"
 #include "database/Parameters.h"
+#include "common/gui/WindowFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,6 +50,8 @@ const char* const kSideNames[kSides] = {"B", "C", "D", "E"};
 void PartCard::buildUi()
 {
     setWindowTitle(QStringLiteral("Деталь"));
+    setObjectName(QStringLiteral("PartCard"));
+    keepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
     buildMenu(bar);
@@ -287,13 +290,13 @@ QWidget* PartCard::buildSizeGroup()
 QWidget* PartCard::buildSideGroup(int side)
 {
     auto* box = new QGroupBox(QStringLiteral("Сторона ") + QLatin1String(kSideNames[side]), this);
-    box->setMinimumWidth(340);
     auto* grid = new QVBoxLayout(box);
     grid->setSpacing(3);
     const QString s = QLatin1String(kSideNames[side]);
     m_edgeName[side] = lineEdit(box, 30, QStringLiteral("edEdgeName") + s);
-    m_edgeName[side]->setMinimumWidth(150);
-    m_edgeThickness[side] = lineEdit(box, 8, QStringLiteral("edEdge") + s, 60);
+    // Three sides stand side by side: narrow enough for a 1024-pixel screen.
+    m_edgeName[side]->setMinimumWidth(100);
+    m_edgeThickness[side] = lineEdit(box, 8, QStringLiteral("edEdge") + s, 50);
     auto* choose = button(QStringLiteral("..."), "", box);
     choose->setObjectName(QStringLiteral("btnEdge") + s);
     choose->setFixedWidth(28);
@@ -385,6 +388,7 @@ QWidget* PartCard::buildSidesDiagram()
     centre->addWidget(m_materialPicture, 0, Qt::AlignHCenter);
     auto* faces = new QLabel(QStringLiteral("A[5] - передняя, F[6]   - задняя стороны"), panel);
     faces->setAlignment(Qt::AlignHCenter);
+    faces->setWordWrap(true);
     centre->addWidget(faces);
     grid->addLayout(centre, 1, 1, Qt::AlignCenter);
     grid->setColumnStretch(0, 1);

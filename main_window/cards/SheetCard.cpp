@@ -7,6 +7,7 @@
 #include "common/Format.h"
 #include "common/InputRules.h"
 #include "common/UsageFlags.h"
+#include "common/gui/WindowFit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -33,6 +34,8 @@ SheetCard::~SheetCard() = default;
 void SheetCard::buildUi()
 {
     setWindowTitle(QStringLiteral("Материал"));
+    setObjectName(QStringLiteral("SheetCard"));
+    keepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* fields = new QGridLayout;

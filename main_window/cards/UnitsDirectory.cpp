@@ -2,6 +2,7 @@
 
 #include "CardWidgets.h"
 #include "DirectoryLogic.h"
+#include "common/gui/WindowFit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,6 +37,7 @@ UnitsDirectory::~UnitsDirectory() = default;
 void UnitsDirectory::buildUi()
 {
     setWindowTitle(QStringLiteral("Справочник единиц измерений"));
+    setObjectName(QStringLiteral("UnitsDirectory"));
     auto* layout = new QVBoxLayout(this);
     m_toolbar = commandBar(this, {
         {"Добавить единицу измерения", "btnAddUnit", [this] { addUnit(); }},
@@ -84,6 +86,7 @@ void UnitsDirectory::buildUi()
     m_exitButton = addExitButton(this, layout, "btnUnitsExit");
     connect(m_exitButton, &QPushButton::clicked, this, &UnitsDirectory::exitDirectory);
     resize(620, 400);
+    keepOnScreen(this);
 }
 
 void UnitsDirectory::openDirectory()

@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/Format.h"
 #include "main_window/cards/CardWidgets.h"
+#include "common/gui/WindowFit.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -31,6 +32,8 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name)
 GroupNameEditor::GroupNameEditor(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Наименование  группы"));
+    setObjectName(QStringLiteral("GroupNameEditor"));
+    keepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
     m_name = lineEdit(this, 50, QStringLiteral("groupName"));
     m_name->setMinimumWidth(320);
@@ -61,7 +64,9 @@ std::optional<QString> GroupNameEditor::edit(const QString& name)
 GroupChooser::GroupChooser(const Database& db, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Выберите группу изделий"));
+    setObjectName(QStringLiteral("GroupChooser"));
     resize(360, 420);
+    keepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
     m_tree = new GroupTree(db, this);
     layout->addWidget(m_tree);
@@ -91,6 +96,8 @@ std::optional<GroupChooser::Choice> GroupChooser::choose()
 ProductCard::ProductCard(const Database& db, GroupChooser* chooser, QWidget* parent) : QDialog(parent), m_db(db)
 {
     setWindowTitle(QStringLiteral("Типовое изделие"));
+    setObjectName(QStringLiteral("ProductCard"));
+    keepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_article = lineEdit(this, 10, QStringLiteral("article"), 160);
@@ -183,6 +190,8 @@ bool ProductCard::save()
 ReplacePanel::ReplacePanel(const CardEnvironment& env, QWidget* parent) : QDialog(parent), m_env(env)
 {
     setWindowTitle(QStringLiteral("Заменить материалы деталей изделия"));
+    setObjectName(QStringLiteral("ReplacePanel"));
+    keepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
     auto* choose = button(this, QStringLiteral("Выбрать вид  материала  для замены "), "chooseReplacement");
     layout->addWidget(choose);

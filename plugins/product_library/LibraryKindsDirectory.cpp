@@ -4,6 +4,7 @@
 #include "common/Format.h"
 #include "main_window/cards/CardWidgets.h"
 #include "main_window/cards/DirectoryLogic.h"
+#include "common/gui/WindowFit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -24,7 +25,9 @@ LibraryKindsDirectory::LibraryKindsDirectory(const CardEnvironment& env, QWidget
     : QDialog(parent), m_env(env)
 {
     setWindowTitle(QStringLiteral("Справочник  видов  листовых  материалов"));
+    setObjectName(QStringLiteral("LibraryKindsDirectory"));
     resize(760, 520);
+    keepOnScreen(this);
     auto* layout = new QVBoxLayout(this);
     m_toolbar = commandBar(this, {{"Добавить", "addLibraryKind", [this] { addKind(); }},
                                   {"Изменить", "editLibraryKind", [this] { editKind(); }},

@@ -5,6 +5,7 @@
 #include "common/UsageFlags.h"
 #include "main_window/cards/CardWidgets.h"
 #include "main_window/cards/EdgesDirectory.h"
+#include "common/gui/WindowFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,8 @@ void fillCombo(QComboBox* box, const QStringList& items)
 LibraryPartCard::LibraryPartCard(const CardEnvironment& env, QWidget* parent) : QDialog(parent), m_env(env)
 {
     setWindowTitle(QStringLiteral("Деталь"));
+    setObjectName(QStringLiteral("LibraryPartCard"));
+    keepOnScreen(this);
     buildUi();
 }
 

@@ -9,6 +9,7 @@
 #include "main_window/Progress.h"
 #include "main_window/cards/CardWidgets.h"
 #include "main_window/cards/EdgesDirectory.h"
+#include "common/gui/WindowFit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -60,8 +61,10 @@ QString markText(const RecordSet& row) { return row.b(QStringLiteral("Ch")) ? QS
 LibraryWindow::LibraryWindow(const CardEnvironment& env, QWidget* parent) : QDialog(parent), m_env(env)
 {
     setWindowTitle(QStringLiteral("Библиотека типовых изделий"));
+    setObjectName(QStringLiteral("LibraryWindow"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1200, 760);
+    keepOnScreen(this);
     m_groupEditor = new GroupNameEditor(this);
     m_chooser = new GroupChooser(env.db, this);
     m_productCard = new ProductCard(env.db, m_chooser, this);
@@ -93,6 +96,7 @@ void LibraryWindow::buildUi()
     layout->setMenuBar(menu);
 
     auto* tools = new QToolBar(this);
+    useOverflowMenu(tools);
     tools->setObjectName(QStringLiteral("libraryTools"));
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const auto act = [](QToolBar* bar, const char* text, const char* name, auto slot) {
@@ -113,6 +117,7 @@ void LibraryWindow::buildUi()
     layout->addWidget(tools);
     // The product commands in a row of their own, so that every one stays in sight.
     tools = new QToolBar(this);
+    useOverflowMenu(tools);
     tools->setObjectName(QStringLiteral("productTools"));
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     act(tools, "Добавить новое изделие", "addProduct", [this] { addProductCommand(); });
@@ -155,6 +160,7 @@ void LibraryWindow::buildUi()
     m_productName->setFont(bold);
     partsLayout->addWidget(m_productName);
     auto* partTools = new QToolBar(partsBox);
+    useOverflowMenu(partTools);
     partTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     act(partTools, "Отметить все", "markParts", [this] { markPartsCommand(true); });
     act(partTools, "Сброс", "clearParts", [this] { markPartsCommand(false); });

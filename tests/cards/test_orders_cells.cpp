@@ -297,8 +297,37 @@ private slots:
         QCOMPARE(cellOf(t, rest), QString());
 
         const int model = addCell(t, "M1", 900, 400, 22, rest);
+        addCell(t, "M3", 100, 100, 10);
+        // The copies are numbered after the model, past a number in use, so
+        // that a remnant can be put into them.
         QCOMPARE(copyCell(t.db(), cellRow(t, model), 3), 3);
-        QCOMPARE(t.count("select count(*) from RCELL where NUMCELL='' and G1=900 and G2=400 and G3=22 and NBLST=0"), 3);
+        QCOMPARE(t.count("select count(*) from RCELL where NUMCELL in ('M2', 'M4', 'M5') and G1=900 and G2=400 and "
+                         "G3=22 and NBLST=0"),
+                 3);
+        const int copied = addRemnant(t, 850, 380, 18);
+        QCOMPARE(placeRemnantsAutomatically(t.db()), 1);
+        QCOMPARE(cellOf(t, copied), QString("M2"));
+    }
+
+    void copiedCellNumbers_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("digits counted up") << "E5" << QStringList{"E5"} << "E6";
+        QTest::newRow("width kept") << "A09" << QStringList{"A09"} << "A10";
+        QTest::newRow("taken skipped") << "7" << QStringList{"7", "8", "9"} << "10";
+        QTest::newRow("no digits") << "Стеллаж" << QStringList{"Стеллаж"} << "Стеллаж1";
+        QTest::newRow("no number") << "" << QStringList{"", "1"} << "2";
+        QTest::newRow("thirty characters") << QString(29, 'x') + "9" << QStringList{} << QString(28, 'x') + "10";
+    }
+
+    void copiedCellNumbers()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, taken);
+        QFETCH(QString, next);
+        QCOMPARE(nextFreeCellNumber(model, QSet<QString>(taken.begin(), taken.end())), next);
     }
 
     void clearingAndRebindingTheLinks()

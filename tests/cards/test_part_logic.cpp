@@ -5,6 +5,7 @@
 
 #include "common/DialogService.h"
 #include "common/UsageFlags.h"
+#include "database/DemoData.h"
 #include "main_window/cards/PartLogic.h"
 
 #include <QtTest>
@@ -339,8 +340,8 @@ private slots:
         QVERIFY(!glass.linear);
         const KindValues plain = lookupKindValues(t.db(), s, "ЛДСП", "Белый W980 SM", "16.00");
         QVERIFY(plain.found);
-        QCOMPARE(plain.trim, 20.0);
-        QCOMPARE(plain.kerf, 20.0);
+        QCOMPARE(plain.trim, kDemoTrim);   // the demo workshop's saw
+        QCOMPARE(plain.kerf, kDemoKerf);
         QVERIFY(lookupKindValues(t.db(), s, "Столешница", "Мрамор бежевый", "38").linear);
         QVERIFY(!lookupKindValues(t.db(), s, "ЛДСП", "Белый W980 SM", "1б").found);
         // The kerf inside the edge trim.

@@ -7,6 +7,7 @@
 #include "common/Format.h"
 #include "cutting/ExchangeLock.h"
 #include "database/Connection.h"
+#include "database/DemoData.h"
 #include "support/TestDb.h"
 #include "support/CliCall.h"
 
@@ -54,6 +55,31 @@ TEST(CliRun, EveryKindIsSummedUpAndUnplacedPartsAreNamed)
     EXPECT_EQ(r.out.count("Итог: листов использовано "), sections);
     EXPECT_TRUE(r.out.contains(QStringLiteral("Внимание ! Остались неразмещенные детали: ") + kind)) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("остались неразмещенные детали: ") + kind));
+}
+
+// The demo workshop cuts with a real saw and keeps only remnants worth
+// keeping: after an express run and its archive no stock row is smaller than
+// the demo's threshold.
+TEST(CliRun, TheDemoKeepsNoRemnantBelowItsThreshold)
+{
+    QTemporaryDir tmp;
+    ASSERT_EQ(runCli({"init-db", tmp.path(), "--demo"}).rc, 0);
+    RecordSet settings = open(tmp.path()).select("select * from RCNF");
+    EXPECT_EQ(settings.d("Lrez"), kDemoKerf);
+    EXPECT_EQ(settings.d("Lkr"), kDemoTrim);
+    const int stockBefore = count(tmp.path(), "select count(*) from RLST");
+    const CliRun cut = runCli({"cut", tmp.path(), "--name", "Демо", "--express"});
+    ASSERT_EQ(cut.rc, 0) << cut.err.toStdString();
+    const CliRun archive = runCli({"archive", tmp.path(), "--name", "Демо"});
+    ASSERT_EQ(archive.rc, 0) << archive.err.toStdString();
+    EXPECT_GT(count(tmp.path(), "select count(*) from RLST where VID = 2"), 0);   // remnants were kept
+    EXPECT_LT(count(tmp.path(), "select count(*) from RLST"), stockBefore + 40);
+    RecordSet small = open(tmp.path()).select("select * from RLST where G1 < ? or G2 < ? or G1 * G2 < ?",
+                                              {kDemoRemnantSide, kDemoRemnantSide, kDemoRemnantArea * 1e6 - 0.5});
+    QStringList found;
+    for (small.first(); !small.eof(); small.next())
+        found << QStringLiteral("%1 x %2 %3").arg(small.d("G1")).arg(small.d("G2")).arg(small.str("MAT"));
+    EXPECT_TRUE(found.isEmpty()) << found.join("; ").toStdString();
 }
 
 // Method 4 by its options: every kind stored with method 4 and no piece

@@ -46,7 +46,7 @@ TEST(EditorLoad, StoreRowsSheetsAndBlankMark)
     ASSERT_EQ(store.size(), 3);
     QList<double> numbers;
     for (const Piece& p : store) {
-        EXPECT_EQ(p.prim, "Полка ");   // the mark goes, the space stays
+        EXPECT_EQ(p.prim, "Полка");   // the mark goes with the space before it
         numbers << p.numd;
     }
     std::sort(numbers.begin(), numbers.end());
@@ -499,6 +499,44 @@ TEST(EditorUndo, PlacementTurnAndBlockChangeReturnTheWorkingTables)
 
 // ---------------------------------------------------------------- saving
 
+TEST(EditorSave, UnplacedMarkStandsOnceWithinThirtyCharacters)
+{
+    struct Case {
+        const char* stored;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"Полка", "Полка (НРД)"},
+        {"Полка (НРД)", "Полка (НРД)"},
+        {"Полка  (НРД)", "Полка (НРД)"},            // grown by an earlier save
+        {"Полка (НРД) мало листов", "Полка (НРД)"}, // the run's reason
+        {"", " (НРД)"},
+        {"Боковина левая нижняя длинная 1", "Боковина левая нижняя дл (НРД)"},
+    };
+    for (const Case& c : cases) {
+        const QString saved = editor::withUnplacedMark(QString::fromUtf8(c.stored));
+        EXPECT_EQ(saved, QString::fromUtf8(c.saved)) << c.stored;
+        EXPECT_LE(saved.size(), 30);
+        EXPECT_EQ(editor::withUnplacedMark(saved), saved) << c.stored;
+    }
+    EXPECT_EQ(editor::withoutUnplacedMark(QStringLiteral("Полка (НРД)")), QStringLiteral("Полка"));
+    EXPECT_EQ(editor::withoutUnplacedMark(QStringLiteral("Полка (НРД) нет места")), QStringLiteral("Полка"));
+}
+
+TEST(EditorSave, UnplacedPartKeepsItsNoteOverManySaves)
+{
+    test::EditorFixture f;
+    f.sheet(1);
+    f.piece(1, 11, 10, 10, 600, 400);
+    f.piece(-1, 17, 0, 0, 300, 200, 1, {{"PRIM", "Полка"}});
+    for (int round = 0; round < 4; ++round) {
+        f.load().save();
+        EXPECT_EQ(f.db().scalar("select PRIM from RVDET where NBVRT = ? and NUMLST = -1", {f.nbvrt}).toString(),
+                  QStringLiteral("Полка (НРД)"))
+            << "after save " << round + 1;
+    }
+}
+
 TEST(EditorSave, RewritesSheetsPartsMembersAndStatistics)
 {
     test::EditorFixture f;
@@ -548,7 +586,7 @@ TEST(EditorSave, RewritesSheetsPartsMembersAndStatistics)
     RecordSet kind17 = f.db().select("select * from RVDET where NBVRT = ? and NUMLST = -1 and NBDET = 17", {f.nbvrt});
     ASSERT_EQ(kind17.count(), 1);
     EXPECT_EQ(kind17.i("CNT"), 2);
-    EXPECT_EQ(kind17.str("PRIM"), "Полка  (НРД)");
+    EXPECT_EQ(kind17.str("PRIM"), "Полка (НРД)");
     EXPECT_EQ(f.db().scalar("select count(*) from RVDET where NBVRT = ? and NUMLST = -1 and NBDET = -1 and CHBL = 0",
                             {f.nbvrt})
                   .toInt(),

@@ -9,10 +9,15 @@
 #include "common/DialogService.h"
 #include "editor/BlockFieldPanel.h"
 #include "editor/EditorWindow.h"
+#include "editor/PanelView.h"
 #include "editor/SheetChooser.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace sarnelo;
@@ -51,6 +56,14 @@ struct Road {
     }
     qint64 storePart() { return s().storePieces().first().key; }
 };
+
+// A drag with "Переместить" down: press, one move, release.
+void drag(PanelView* view, QPoint from, QPoint to)
+{
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+}
 
 } // namespace
 
@@ -236,6 +249,73 @@ private slots:
         r.w->undo();
         QVERIFY(!r.s().blockInField());
         QVERIFY(r.s().blockState().editing);
+    }
+
+    void movingTheSheetsShowsWhereTheyLie()
+    {
+        Road r;
+        r.w->resize(520, 420);   // the two sheets no longer fit: the area scrolls
+        QApplication::processEvents();
+        QAction* move = nullptr;
+        for (QAction* a : r.w->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Переместить"))
+                move = a;
+        QVERIFY(move);
+        move->setChecked(true);
+        drag(r.w->panel(1), QPoint(80, 60), QPoint(50, 60));
+        QCOMPARE(r.w->panPositionText(), QStringLiteral("PNPx=-30 PNPy=0"));
+        // The position has a place of its own on the status bar, beside the
+        // permanent labels.
+        auto* label = r.w->statusBar()->findChild<QLabel*>(QStringLiteral("panPosition"));
+        QVERIFY(label && label->isVisible());
+        QVERIFY(label->width() >= label->sizeHint().width());
+    }
+
+    void blockFieldMoveDragsTheBlockPanel()
+    {
+        Road r;
+        BlockFieldPanel* field = r.w->blockField();
+        field->showField(true);
+        field->create();
+        QToolButton* move = field->moveButton();
+        QVERIFY(move->isEnabled());
+        move->click();
+        PanelView* view = field->view();
+        QVERIFY(view->panMode());
+        drag(view, QPoint(10, 10), QPoint(40, 25));
+        QCOMPARE(view->offset(), QPoint(30, 15));
+        QCOMPARE(view->mapFromScene(QPointF(0, 0)), QPoint(30, 15));
+        QCOMPARE(r.w->panPositionText(), QStringLiteral("PNPx=30 PNPy=15"));
+        // Never out past the field's upper left corner; the place is kept
+        // when the field is drawn again.
+        drag(view, QPoint(40, 25), QPoint(1, 1));   // (QTest takes a null point for the centre)
+        QCOMPARE(view->offset(), QPoint(0, 0));
+        drag(view, QPoint(1, 1), QPoint(6, 9));
+        field->redraw();
+        QCOMPARE(view->offset(), QPoint(5, 8));
+        move->click();
+        QVERIFY(!view->panMode());
+    }
+
+    void aRightClickInTheSheetChooserChoosesNothing()
+    {
+        Road r;
+        SheetChooser c(r.s(), 2, r.w->panelSheet(1));
+        QWidget* thumb = nullptr;
+        for (QWidget* w : c.findChildren<QWidget*>())
+            if (w->toolTip() == QStringLiteral("Лист - 2"))
+                thumb = w;
+        QVERIFY(thumb);
+        const QPointF at(5, 5);
+        QMouseEvent right(QEvent::MouseButtonPress, at, thumb->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(thumb, &right);
+        QCOMPARE(c.chosen(), 0);
+        QCOMPARE(c.result(), 0);
+        QMouseEvent left(QEvent::MouseButtonPress, at, thumb->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(thumb, &left);
+        QCOMPARE(c.chosen(), 2);
     }
 
     void closingAsksAndNoWritesNothing()

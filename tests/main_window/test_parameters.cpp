@@ -295,6 +295,56 @@ private slots:
         QVERIFY(QFile::exists(w.dir() + "RPath.ini"));
     }
 
+    void escapeAsksBeforeEditsAreThrownAway()
+    {
+        Workshop w;
+        RecordingDialogService dialogs;
+        ScopedDialogService scope(dialogs);
+        ParametersDialog dialog;
+        AppDirs dirs = dirsOf(w);
+        QVERIFY(dialog.load(w.db(), dirs));
+        dialog.show();
+        // Nothing changed: Escape closes without a question.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(dialogs.shown.isEmpty());
+
+        const QVariantList before = settingsRow(w.db());
+        dialog.show();
+        dialog.numberEdit(NumericField::Lrez)->setText("4");
+        dialogs.answers = {Answer::Cancel};
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialogs.shown, QStringList{"Параметры изменены. Записать изменения?"});
+        QCOMPARE(dialog.numberEdit(NumericField::Lrez)->text(), QString("4"));
+        dialogs.answers = {Answer::No};
+        dialog.findChild<QPushButton*>("btnExit")->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(settingsRow(w.db()), before);
+
+        // Opened again: the edit is gone. A refused number keeps the dialog
+        // open; "Да" writes what is right.
+        QVERIFY(dialog.load(w.db(), dirs));
+        dialog.show();
+        QCOMPARE(dialog.numberEdit(NumericField::Lrez)->text(), QString("020.0"));
+        dialog.numberEdit(NumericField::Lrez)->setText("четыре");
+        dialogs.answers = {Answer::Yes};
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialogs.shown.last(), QString("Значение поля «Ширина реза» не является числом"));
+        dialog.numberEdit(NumericField::Lrez)->setText("4");
+        dialogs.answers = {Answer::Yes};
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(w.db().scalar("select Lrez from RCNF").toDouble(), 4.0);
+        // Written: the next Escape has nothing to ask.
+        const int asked = int(dialogs.shown.size());
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(int(dialogs.shown.size()), asked);
+    }
+
     // An installed program cannot write into its program folder: RPath.ini is
     // read and written in the folder its data lives in.
     void anInstalledProgramKeepsRPathWithItsData()
