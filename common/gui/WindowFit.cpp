@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
@@ -218,6 +219,12 @@ QMenu* overflowMenu(QToolBar* bar, QWidget* parent)
 
 void useOverflowMenu(QToolBar* bar)
 {
+    // Only a main window's own bars: elsewhere Qt's layout keeps its own
+    // pop-up for the arrow and disables the arrow when only widgets were cut
+    // off, so the arrow never reaches this menu (the list commands of such
+    // bars are in the lists' pop-up menus).
+    if (!qobject_cast<QMainWindow*>(bar->parentWidget()))
+        return;
     auto* arrow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
     if (!arrow)
         return;

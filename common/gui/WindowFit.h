@@ -36,9 +36,9 @@ void keepOnScreen(QWidget* window, QSize preferred = {});
 // screen area (no larger than the area, no smaller than `least`).
 QSize fittedSize(QSize preferred, QSize least, const QRect& area);
 
-// The tool bar's overflow arrow opens a menu with the commands that did not
-// fit (buttons as commands, choice lists as sub-menus) instead of unfolding
-// the bar over the window.
+// The overflow arrow of a main window's tool bar opens a menu with the
+// commands that did not fit (buttons as commands, choice lists as sub-menus)
+// instead of unfolding the bar over the window. Bars elsewhere keep Qt's own.
 void useOverflowMenu(QToolBar* bar);
 
 // The menu the overflow arrow would open now (built anew; the caller owns it).

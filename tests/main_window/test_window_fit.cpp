@@ -115,12 +115,16 @@ QStringList offScreen(QWidget* window)
     return out;
 }
 
-// The overflow arrow of every tool bar that has one shown opens a menu with
-// the commands the bar has no room for.
+// The overflow arrow of every bar of a main window that has one shown opens
+// a menu with the commands the bar has no room for. (Bars inside pages and
+// dialogs keep Qt's own arrow; their commands are in the lists' pop-up
+// menus, which the window flow tests check.)
 QStringList overflowFaults(QWidget* window)
 {
     QStringList out;
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        if (!qobject_cast<QMainWindow*>(bar->parentWidget()))
+            continue;
         auto* arrow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
         if (!arrow || !arrow->isVisibleTo(window))
             continue;
