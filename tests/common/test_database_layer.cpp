@@ -70,10 +70,16 @@ TEST_F(DatabaseLayer, MoneyRoundingKeepsEveryFiniteValueFinite)
     }
     EXPECT_TRUE(std::isnan(storage::roundMoney(std::numeric_limits<double>::quiet_NaN())));
 
-    // Through a row: the largest money value is stored and read back as it was.
+    // Through a row: the largest money value is stored and read back as it
+    // was; a server's money column (numeric(19,4)) refuses it, storing nothing.
     RecordSet rs = db().select("select * from RLST");
     rs.append();
     rs.set("G1", 1e308);
+    if (db().isServer()) {
+        EXPECT_THROW(rs.post(), DbError);
+        EXPECT_EQ(db().scalar("select count(*) from RLST").toInt(), 0);
+        return;
+    }
     rs.post();
     EXPECT_EQ(db().scalar("select G1 from RLST").toDouble(), 1e308);
 }
