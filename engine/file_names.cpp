@@ -25,8 +25,15 @@ bool IsSeparator(char c)
 std::string FindNoCase(const std::string& path)
 {
     std::error_code ec;
-    if (path.empty() || fs::exists(PathFromUtf8(path), ec))
+    if (path.empty())
         return path;
+#if !defined(_WIN32)
+    if (fs::exists(PathFromUtf8(path), ec))
+        return path;
+#endif
+    // On Windows the name asked for opens the file whatever its case; the
+    // file's own name is looked up all the same, so that messages name the
+    // file as the folder shows it, as they do elsewhere.
 
     std::size_t cut = path.size();
     while (cut > 0 && !IsSeparator(path[cut - 1]))
