@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -16,6 +17,41 @@
 namespace sarnelo::cutting {
 
 namespace {
+
+// The searches meet at the end of every round: the last to arrive runs the
+// round's end, then all go on. A mutex and a condition variable, not
+// std::barrier: the standard library of GCC 12 waits in std::barrier through
+// its emulation of atomic waits where the system has no futex (Windows), and
+// there a run could stop for good with no CPU at all.
+class RoundBarrier {
+public:
+    RoundBarrier(int count, std::function<void()> endOfRound)
+        : m_count(count), m_endOfRound(std::move(endOfRound))
+    {
+    }
+
+    void arriveAndWait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const long long phase = m_phase;
+        if (++m_arrived == m_count) {
+            m_endOfRound();
+            m_arrived = 0;
+            ++m_phase;
+            m_allArrived.notify_all();
+            return;
+        }
+        m_allArrived.wait(lock, [&] { return m_phase != phase; });
+    }
+
+private:
+    const int m_count;
+    std::function<void()> m_endOfRound;
+    std::mutex m_mutex;
+    std::condition_variable m_allArrived;
+    int m_arrived = 0;
+    long long m_phase = 0;
+};
 
 constexpr double kEps = 1e-7;
 
@@ -403,7 +439,7 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
         if (atBound || enough || interrupt.load())
             finished.store(true);
     };
-    std::barrier sync(threads, endOfRound);
+    RoundBarrier sync(threads, endOfRound);
 
     const auto worker = [&](int w) {
         Builder builder(parts, stock, settings);
@@ -458,7 +494,7 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
                 done[w] = planner->complete() ? 1 : 0;
                 if (done[w])
                     slot[w] = planner->layout();
-                sync.arrive_and_wait();
+                sync.arriveAndWait();
                 continue;
             }
             // Every so often the prices start afresh with another exponent,
@@ -513,7 +549,7 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
                         correction[t] *= 1.5;
                 }
             }
-            sync.arrive_and_wait();
+            sync.arriveAndWait();
         }
     };
 
