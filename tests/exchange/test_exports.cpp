@@ -346,7 +346,8 @@ TEST(VariantExports, TheCommandNamesTheFileItWrote)
     const QString file = w.out("V131226_Тест1.dbf");
     const CliRun r = runCli({"export", w.dbDir(), "variant", file, "--variant", "Неделя"});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("Создан файл экспорта  " + file)) << r.out.toStdString();
+    // Named in the platform's separators.
+    EXPECT_TRUE(r.out.contains("Создан файл экспорта  " + QDir::toNativeSeparators(file))) << r.out.toStdString();
     EXPECT_TRUE(QFile::exists(file));
     // Nothing else in the folder: no date folder left behind.
     EXPECT_EQ(QDir(w.outDir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"V131226_Тест1.dbf"});
