@@ -32,11 +32,6 @@ QString valueText(double v)
     return QString::number(v, 'g', 6);
 }
 
-bool lengthAllowed(double v)
-{
-    return std::isfinite(v) && v > 0 && v <= kMaxLength;
-}
-
 QString lengthRule()
 {
     return QStringLiteral("допустимо больше 0 и не больше %1 мм").arg(fmt::shortest(kMaxLength));
@@ -61,7 +56,7 @@ bool rowRefused(const RecordSet& row, const char* keyColumn, RefusedRow* refused
     if (count == 0)
         return false;      // kept for later: nothing to lay out, nothing wrong to tell
     const double g1 = row.d(QStringLiteral("G1")), g2 = row.d(QStringLiteral("G2"));
-    if (!lengthAllowed(g1) || !lengthAllowed(g2)) {
+    if (!sizeAllowed(g1) || !sizeAllowed(g2)) {
         r.reason = UnplacedReason::InvalidSize;
         r.problem = QStringLiteral("размер %1 x %2 мм: %3").arg(valueText(g1), valueText(g2), lengthRule());
         r.pieces = int(count);

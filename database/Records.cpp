@@ -61,7 +61,7 @@ QVariant checkedValue(const ColumnDef& c, const QVariant& value)
             throw InputError(QStringLiteral("Значение «%1» поля %2 должно быть целым числом%3")
                                  .arg(excerpt(value.toString()), c.name,
                                       c.type == ColumnType::Bool ? QStringLiteral(" 0 или 1") : QString()));
-    } else if (isLengthColumn(c.name) && (v < 0 || v > kMaxLength)) {
+    } else if (isLengthColumn(c.name) && !lengthAllowed(v)) {
         throw InputError(QStringLiteral("Значение «%1» поля %2 должно быть от 0 до %3 мм")
                              .arg(excerpt(value.toString()), c.name, fmt::shortest(kMaxLength)));
     }

@@ -172,12 +172,12 @@ void checkPartOrStock(const QString& table, const ColumnDef& c, const QVariant& 
         if (!countAllowed(v))
             throw Refusal{countRuleMessage(c.name) + inFile(value)};
     } else if (sizes.contains(c.name)) {
-        if (!(v > 0 && v <= kMaxLength))
+        if (!sizeAllowed(v))
             throw Refusal{QStringLiteral("Значение поля «%1» должно быть больше 0 и не больше %2 мм")
                               .arg(c.name, fmt::shortest(kMaxLength)) +
                           inFile(value)};
     } else if (lengths.contains(c.name)) {
-        if (!(v >= 0 && v <= kMaxLength))
+        if (!lengthAllowed(v))
             throw Refusal{QStringLiteral("Значение поля «%1» должно быть от 0 до %2 мм").arg(c.name, fmt::shortest(kMaxLength)) +
                           inFile(value)};
     }
