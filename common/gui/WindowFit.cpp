@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -115,6 +116,48 @@ QString labelText(const QLabel* label)
     return t;
 }
 
+// Opens the overflow menu of `bar` below its arrow (a new one each time:
+// what is cut off changes with the window's width).
+void showOverflowMenu(QToolBar* bar, QToolButton* arrow);
+
+// Keeps the arrow of a bar enabled (Qt disables it when only widgets were
+// cut off) and opens the overflow menu on a press, before Qt's own menu.
+class OverflowArrow : public QObject {
+public:
+    OverflowArrow(QToolBar* bar, QToolButton* arrow) : QObject(arrow), m_bar(bar), m_arrow(arrow)
+    {
+        arrow->installEventFilter(this);
+        arrow->setEnabled(true);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_arrow)
+            return false;
+        switch (event->type()) {
+        case QEvent::EnabledChange:
+            // Only the bar's own switch is undone; a disabled window keeps
+            // its arrow disabled with it.
+            if (m_arrow->testAttribute(Qt::WA_ForceDisabled))
+                m_arrow->setEnabled(true);
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                showOverflowMenu(m_bar, m_arrow);
+            return true;
+        case QEvent::MouseButtonRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QToolBar* m_bar;
+    QToolButton* m_arrow;
+};
+
 } // namespace
 
 QString windowSettingsPath()
@@ -155,6 +198,20 @@ QSize fittedSize(QSize preferred, QSize least, const QRect& area)
     QSize s = preferred.boundedTo(area.size());
     return s.expandedTo(least);
 }
+
+namespace {
+
+void showOverflowMenu(QToolBar* bar, QToolButton* arrow)
+{
+    if (auto* old = bar->property(kOverflowMenuProperty).value<QMenu*>())
+        old->deleteLater();
+    QMenu* menu = overflowMenu(bar, bar);
+    bar->setProperty(kOverflowMenuProperty, QVariant::fromValue(menu));
+    if (!menu->isEmpty())
+        menu->popup(arrow->mapToGlobal(QPoint(0, arrow->height())));
+}
+
+} // namespace
 
 QMenu* overflowMenu(QToolBar* bar, QWidget* parent)
 {
@@ -219,28 +276,18 @@ QMenu* overflowMenu(QToolBar* bar, QWidget* parent)
 
 void useOverflowMenu(QToolBar* bar)
 {
-    // Only a main window's own bars: elsewhere Qt's layout keeps its own
-    // pop-up for the arrow and disables the arrow when only widgets were cut
-    // off, so the arrow never reaches this menu (the list commands of such
-    // bars are in the lists' pop-up menus).
-    if (!qobject_cast<QMainWindow*>(bar->parentWidget()))
-        return;
     auto* arrow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
     if (!arrow)
         return;
-    // Unfolding the bar would cover the window below it (or, on a bar that
-    // is not the main window's, show nothing at all).
+    // Qt's own arrow unfolds a main window's bar over the window below it;
+    // on a bar inside a page or a dialog it opens a menu that leaves out
+    // every widget (buttons, choice lists) and is disabled when only widgets
+    // were cut off. The arrow opens this menu instead, on every bar.
     QObject::disconnect(arrow, &QAbstractButton::clicked, nullptr, nullptr);
     arrow->setCheckable(false);
     arrow->setToolTip(QStringLiteral("Остальные команды"));
-    QObject::connect(arrow, &QAbstractButton::clicked, bar, [bar, arrow] {
-        if (auto* old = bar->property(kOverflowMenuProperty).value<QMenu*>())
-            old->deleteLater();
-        QMenu* menu = overflowMenu(bar, bar);
-        bar->setProperty(kOverflowMenuProperty, QVariant::fromValue(menu));
-        if (!menu->isEmpty())
-            menu->popup(arrow->mapToGlobal(QPoint(0, arrow->height())));
-    });
+    new OverflowArrow(bar, arrow);
+    QObject::connect(arrow, &QAbstractButton::clicked, bar, [bar, arrow] { showOverflowMenu(bar, arrow); });
 }
 
 } // namespace sarnelo

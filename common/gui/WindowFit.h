@@ -36,9 +36,10 @@ void keepOnScreen(QWidget* window, QSize preferred = {});
 // screen area (no larger than the area, no smaller than `least`).
 QSize fittedSize(QSize preferred, QSize least, const QRect& area);
 
-// The overflow arrow of a main window's tool bar opens a menu with the
-// commands that did not fit (buttons as commands, choice lists as sub-menus)
-// instead of unfolding the bar over the window. Bars elsewhere keep Qt's own.
+// The overflow arrow of a tool bar opens a menu with the commands that did
+// not fit (buttons as commands, choice lists as sub-menus), on a main
+// window's bar instead of unfolding the bar over the window, on a bar inside
+// a page or a dialog instead of Qt's menu that leaves the widgets out.
 void useOverflowMenu(QToolBar* bar);
 
 // The menu the overflow arrow would open now (built anew; the caller owns it).

@@ -49,6 +49,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -115,16 +116,32 @@ QStringList offScreen(QWidget* window)
     return out;
 }
 
-// The overflow arrow of every bar of a main window that has one shown opens
-// a menu with the commands the bar has no room for. (Bars inside pages and
-// dialogs keep Qt's own arrow; their commands are in the lists' pop-up
-// menus, which the window flow tests check.)
+// With SARNELO_WINDOW_SHOTS set to a folder, each window checked is saved
+// there as a picture, to be looked at as the user sees it at 1024 x 768.
+void saveShot(QWidget* w, const QString& what)
+{
+    const QString dir = qEnvironmentVariable("SARNELO_WINDOW_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QString name = what;
+    name.replace(QRegularExpression(QStringLiteral("[^\\w]+"), QRegularExpression::UseUnicodePropertiesOption),
+                 QStringLiteral("_"));
+    int n = 1;
+    QString file;
+    do
+        file = QStringLiteral("%1/%2_%3.png").arg(dir, name).arg(n++);
+    while (QFile::exists(file));
+    w->grab().save(file);
+}
+
+// The overflow arrow of every bar that has one shown (a main window's own,
+// or inside a page or a dialog) opens, when pressed, a menu with the
+// commands the bar has no room for.
 QStringList overflowFaults(QWidget* window)
 {
     QStringList out;
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {
-        if (!qobject_cast<QMainWindow*>(bar->parentWidget()))
-            continue;
         auto* arrow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
         if (!arrow || !arrow->isVisibleTo(window))
             continue;
@@ -133,20 +150,25 @@ QStringList overflowFaults(QWidget* window)
             QWidget* w = bar->widgetForAction(a);
             if (a->isVisible() && !a->isSeparator() && w && w->isHidden()) {
                 if (auto* b = qobject_cast<QAbstractButton*>(w))
-                    hidden << b->text();
+                    hidden << b->text().trimmed();
                 else if (!qobject_cast<QWidgetAction*>(a))
-                    hidden << a->text();
+                    hidden << a->text().trimmed();
             }
         }
-        arrow->click();
+        if (!arrow->isEnabled()) {
+            out << bar->objectName() + QStringLiteral(": стрелка недоступна");
+            continue;
+        }
+        QTest::mouseClick(arrow, Qt::LeftButton);
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) {
             out << bar->objectName() + QStringLiteral(": стрелка не открывает меню");
             continue;
         }
+        saveShot(menu, QStringLiteral("Меню %1").arg(bar->objectName()));
         QStringList offered;
         for (const QAction* a : menu->actions())
-            offered << a->text();
+            offered << a->text().trimmed();   // a bar's button shows the text trimmed
         for (const QString& h : hidden)
             if (!offered.contains(h))
                 out << bar->objectName() + QStringLiteral(": нет в меню ") + h;
@@ -160,6 +182,7 @@ void expectFits(QWidget* w, const char* what, bool overflow = true)
     w->show();
     QVERIFY2(QTest::qWaitForWindowExposed(w), what);
     QApplication::processEvents();
+    saveShot(w, QString::fromUtf8(what));
     const QStringList faults = offScreen(w) + (overflow ? overflowFaults(w) : QStringList());
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(what), faults.join("; "))));
     w->hide();
@@ -292,7 +315,7 @@ private slots:
     {
         LibraryWindow library(env());
         library.activate();
-        expectFits(&library, "Библиотека типовых изделий", false);
+        expectFits(&library, "Библиотека типовых изделий");
         LibraryKindsDirectory kinds(env());
         kinds.activate(false);
         expectFits(&kinds, "Справочник видов материалов библиотеки");
@@ -311,6 +334,18 @@ private slots:
         ReplacePanel replace(env());
         replace.activate(product, QStringLiteral("Шкаф"), QStringLiteral("Ш-1"));
         expectFits(&replace, "Заменить материалы");
+    }
+
+    void variantBrowser()
+    {
+        f->load();
+        VariantBrowser browser(f->db(), dirs);
+        browser.prepare(dirs.ProgDir, true, f->nbvr);
+        browser.setMapSwitch(true);
+        for (int view : {int(VariantBrowser::SheetView), int(VariantBrowser::SectionView)}) {
+            browser.setView(view);
+            expectFits(&browser, "Просмотр вариантов раскроя");
+        }
     }
 
     void pluginDialogs()
@@ -339,6 +374,7 @@ private slots:
         for (int tab : {0, 1}) {
             window.findChild<QTabWidget*>()->setCurrentIndex(tab);
             QApplication::processEvents();
+            saveShot(&window, QStringLiteral("Главное окно %1").arg(tab));
             const QStringList faults = offScreen(&window) + overflowFaults(&window);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
         }
@@ -365,7 +401,7 @@ private slots:
             .setValue(QStringLiteral("windows/LibraryWindow/size"), QSize(3000, 2000));
         LibraryWindow library(env());
         library.activate();
-        expectFits(&library, "Библиотека с запомненным размером больше экрана", false);
+        expectFits(&library, "Библиотека с запомненным размером больше экрана");
     }
 
     void fittedSizesKeepWithinTheArea_data()
