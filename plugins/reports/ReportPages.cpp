@@ -66,7 +66,7 @@ Item text(double x, double y, double w, double h, const QString& s, TextStyle st
     i.text = s;
     i.style = style;
     i.align = align;
-    const pages::FittedText fitted = pages::fitText(fontOf(style), s, i.rect.size(), style.fit);
+    const pages::FittedText fitted = pages::fitText(fontOf(style), s, i.rect.size(), style.fit, style.minSize);
     i.lines = fitted.lines;
     i.pixelSize = fitted.pixelSize;
     return i;

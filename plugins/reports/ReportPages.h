@@ -31,6 +31,8 @@ struct TextStyle {
     // How a text longer than its box gives way: a smaller font first, or
     // more lines first. Either way it is never cut.
     pages::Fit fit = pages::Fit::Shrink;
+    // The smallest size it may be shrunk to.
+    int minSize = pages::kMinTextSize;
 };
 
 // The font of a style at its own size.

@@ -28,7 +28,7 @@ void paintReportPage(QPainter& p, const Page& page)
             p.setPen(Qt::black);
             if (i.lines.isEmpty() && !i.text.isEmpty()) {
                 // An item made by hand: fitted now.
-                const pages::FittedText fitted = pages::fitText(fontOf(i.style), i.text, i.rect.size(), i.style.fit);
+                const pages::FittedText fitted = pages::fitText(fontOf(i.style), i.text, i.rect.size(), i.style.fit, i.style.minSize);
                 pages::drawLines(p, pages::sized(fontOf(i.style), fitted.pixelSize), i.rect, fitted.lines, i.align);
             } else {
                 pages::drawLines(p, i.font(), i.rect, i.lines, i.align);

@@ -19,9 +19,12 @@ constexpr double kCardLeft[3] = {2.6, 71.2, 140.5};
 constexpr double kCardWidth[3] = {70.1, 69.6, 65.1};
 constexpr double kCardHeight = 36.8;
 
-const TextStyle kCard{8, false, false};
-const TextStyle kCardBold{9, true, false};
-const TextStyle kCardSmall{7, false, false};
+// A card's boxes are small: a long value (an order, a material, edge names)
+// wraps and shrinks further than on a list before it would spill.
+constexpr int kCardMinSize = 4;
+const TextStyle kCard{8, false, false, pages::Fit::Shrink, kCardMinSize};
+const TextStyle kCardBold{9, true, false, pages::Fit::Shrink, kCardMinSize};
+const TextStyle kCardSmall{7, false, false, pages::Fit::Shrink, kCardMinSize};
 
 int wholeNumber(double v)
 {
@@ -56,6 +59,13 @@ QString thicknessText(double v)
     return v != 0 ? twoDecimals(v) : QStringLiteral("Нет");
 }
 
+// True when the text stands whole inside its box at a size it may take.
+bool fits(const Item& i)
+{
+    return i.lines.size() * pages::lineHeight(i.font()) <= i.rect.height() + 0.5 &&
+           pages::holdsWhole(i.lines, i.text);
+}
+
 void placeCard8(Page& page, const Card8& c, double x0, double y0, double w, const CardSettings& s)
 {
     auto add = [&](Item i) {
@@ -74,8 +84,15 @@ void placeCard8(Page& page, const Card8& c, double x0, double y0, double w, cons
     add(t(1.5, 17.8, 14, 4, QStringLiteral("Размер:"), kCardSmall));
     add(t(15.5, 17.8, 26, 4, c.size, kCardBold));
     add(t(42, 17.8, w - 43, 4, c.sizeNote, kCardSmall));
-    add(t(1.5, 21.8, 14, 4, QStringLiteral("Материал:"), kCardSmall));
-    add(t(15.5, 21.8, s.txp ? 16.4 : 52.9, 4, c.material, kCard));
+    const Item material = t(15.5, 21.8, s.txp ? 16.4 : 52.9, 4, c.material, kCard);
+    if (!c.material.isEmpty() && !fits(material)) {
+        // Beside the technology box a long material takes its caption's
+        // place too: the name itself says what it is.
+        add(t(1.5, 21.8, s.txp ? 30.7 : w - 2.5, 4.4, c.material, kCard));
+    } else {
+        add(t(1.5, 21.8, 14, 4, QStringLiteral("Материал:"), kCardSmall));
+        add(material);
+    }
     if (s.krm) {
         add(f(1, 26.2, 30.4, 9.8));
         for (int row = 0; row < 2; ++row) {
@@ -105,10 +122,10 @@ void placeCard6(Page& page, const Card6& c, double x0, double y0, double w, doub
     add(f(0, 0, w, h));
     add(f(1.5, 1.5, 11, 6));
     add(t(1.5, 1.5, 11, 6, c.sheet, TextStyle{10, true, false}, kCenter));
-    add(t(14, 1.5, 16, 6, QStringLiteral("Материал:"), kCardSmall));
-    add(t(29, 1.5, w - 30, 6, c.material, kCardBold));
-    add(t(1.5, 8.5, 14, 5, QStringLiteral("Кромка:"), kCardSmall));
-    add(t(14, 8.5, w - 15, 5, c.edges, kCard));
+    add(t(14, 1.5, 15, 6, QStringLiteral("Материал:"), kCardSmall));
+    add(t(29, 1.5, w - 30, 6.5, c.material, kCardBold));
+    add(t(1.5, 8.5, 13, 6, QStringLiteral("Кромка:"), kCardSmall));
+    add(t(14.5, 8.5, w - 15.5, 6, c.edges, kCard));
     const QString cells[2][3] = {{c.size1, c.thick[0], c.thick[1]}, {c.size2, c.thick[2], c.thick[3]}};
     const double widths[3] = {14, 10, 10};
     for (int r = 0; r < 2; ++r) {
@@ -125,8 +142,8 @@ void placeCard6(Page& page, const Card6& c, double x0, double y0, double w, doub
                                  QStringLiteral("Паз:"), QStringLiteral("Сверловка:")};
     const QString values[5] = {c.order, c.part, c.drawing, c.groove, c.drilling};
     for (int k = 0; k < 5; ++k) {
-        add(t(37, 15 + k * 5.5, 15, 5.5, captions[k], kCardSmall));
-        add(t(51, 15 + k * 5.5, w - 52, 5.5, values[k], k < 2 ? kCardBold : kCard));
+        add(t(37, 15 + k * 5.5, 13, 5.5, captions[k], kCardSmall));
+        add(t(50, 15 + k * 5.5, w - 51, 5.5, values[k], k < 2 ? kCardBold : kCard));
     }
 }
 

@@ -117,6 +117,18 @@ TEST(ReportFit, LongestValuesStandWholeInsideTheirBoxes)
     EXPECT_TRUE(hasText(sheet, f.tmat + QLatin1Char(' ') + f.mat + QStringLiteral(" 16")));
     EXPECT_TRUE(hasText(sheet, QStringLiteral("Кромка: B ") + f.edge[0] + QStringLiteral("; C ") + f.edge[1] +
                                    QStringLiteral("; D ") + f.edge[2] + QStringLiteral("; E ") + f.edge[3]));
+
+    // The technology cards: their boxes are narrow, so long values shrink and wrap in them.
+    for (int form : {1, 2}) {
+        const std::optional<Report> cards = cards8Report(db, f.sectionA, form, printed.date());
+        ASSERT_TRUE(cards);
+        expectFitted(*cards, QSizeF(mm(210), mm(297)), "карты 8 x 3 форма " + std::to_string(form));
+    }
+    const Report cards6 = cards6Report(db, f.sectionA);
+    expectFitted(cards6, QSizeF(mm(210), mm(297)), "карты 6 x 3");
+    EXPECT_TRUE(hasText(cards6, f.order));
+    EXPECT_TRUE(hasText(cards6, f.mat));
+    expectFitted(remnantCardsReport(db, f.sectionA), QSizeF(mm(210), mm(297)), "карты остатков");
 }
 
 TEST(ReportFit, ATableLineGrowsWithAValueThatDoesNotFitItsColumn)
