@@ -168,7 +168,12 @@ void HelpWindow::showManual(const QString& folder, const QString& contents, cons
 
 QString HelpWindow::currentPage() const
 {
-    const QString path = m_browser->source().toLocalFile();
+    return pageOf(m_browser->source());
+}
+
+QString HelpWindow::pageOf(const QUrl& url) const
+{
+    const QString path = url.toLocalFile();
     return path.startsWith(m_folder) ? path.mid(m_folder.size()) : path;
 }
 
@@ -220,12 +225,13 @@ void HelpWindow::resizeEvent(QResizeEvent* event)
     fitPictures();
 }
 
-void HelpWindow::pageChanged()
+void HelpWindow::pageChanged(const QUrl& url)
 {
     fitPictures();
     setWindowTitle(m_browser->documentTitle().isEmpty() ? QStringLiteral("Справка")
                                                         : QStringLiteral("Справка - ") + m_browser->documentTitle());
-    const QString page = currentPage();
+    // The signal comes before source() names the new page.
+    const QString page = pageOf(url);
     for (int i = 0; i < m_contents->topLevelItemCount(); ++i) {
         if (QTreeWidgetItem* item = findItem(m_contents->topLevelItem(i), page)) {
             const QSignalBlocker quiet(m_contents);

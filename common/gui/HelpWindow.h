@@ -13,6 +13,7 @@ class QLineEdit;
 class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 
 namespace sarnelo {
 
@@ -41,7 +42,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void pageChanged();
+    void pageChanged(const QUrl& url);
+    QString pageOf(const QUrl& url) const;
     void fitPictures();
     void loadContents(const QString& contents);
 
