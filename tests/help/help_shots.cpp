@@ -7,6 +7,8 @@
 //   sarnelo-help-shots OUT [PAGES]     PAGES: the forms manual's HTML folder,
 //                                      for the picture of the help window
 //   sarnelo-help-shots --list          the names of the pictures, one a line
+//   sarnelo-help-shots --help-page PAGES PICTURES PAGE OUT.png
+//                                      the help window on one page (to look at)
 
 #include "common/Translation.h"
 #include "common/gui/HelpPages.h"
@@ -58,6 +60,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -101,10 +104,11 @@ public:
 
     void save(const QPixmap& picture, const QString& name)
     {
-        if (!kShots.contains(name))
+        if (!kShots.contains(name) && !name.endsWith(QStringLiteral(".png")))
             qFatal("unknown picture %s", qPrintable(name));
-        if (!picture.save(m_out + name + QStringLiteral(".png")))
-            qFatal("cannot write %s", qPrintable(m_out + name + QStringLiteral(".png")));
+        const QString file = name.endsWith(QStringLiteral(".png")) ? name : m_out + name + QStringLiteral(".png");
+        if (!picture.save(file))
+            qFatal("cannot write %s", qPrintable(file));
         m_saved << name;
     }
 
@@ -364,12 +368,14 @@ void plugins(Shots& shots, DemoWorkshop& w)
     replace.hide();
 }
 
-void helpWindow(Shots& shots, const QString& pages, const QString& out)
+void helpWindow(Shots& shots, const QString& pages, const QString& out,
+                const QString& page = QStringLiteral("cutting_run.html"), const QString& name = QStringLiteral("help_window"))
 {
     // The manual as the program folder will hold it: its pages and style
     // beside the pictures just taken.
     QTemporaryDir manual;
-    const QString dir = manual.path() + QStringLiteral("/Sarnelo/");
+    const QString manualName = QDir(pages).dirName();
+    const QString dir = manual.path() + QLatin1Char('/') + manualName + QLatin1Char('/');
     QDir().mkpath(dir + QStringLiteral("img"));
     for (const QString& f : QDir(pages).entryList(QDir::Files))
         QFile::copy(pages + f, dir + f);
@@ -378,8 +384,8 @@ void helpWindow(Shots& shots, const QString& pages, const QString& out)
         QFile::copy(out + f, dir + QStringLiteral("img/") + f);
     HelpWindow& help = HelpWindow::shared();
     help.resize(1024, 740);
-    help.showManual(dir, dir + QStringLiteral("Sarnelo.hhc"), QStringLiteral("cutting_run.html"));
-    shots.take(&help, "help_window");
+    help.showManual(dir, dir + manualName + QStringLiteral(".hhc"), page);
+    shots.take(&help, name);
     help.hide();
 }
 
@@ -417,6 +423,12 @@ int main(int argc, char** argv)
     const QStringList a = app.arguments();
     if (a.size() == 2 && a[1] == QLatin1String("--list")) {
         QTextStream(stdout) << kShots.join(QLatin1Char('\n')) << '\n';
+        return 0;
+    }
+    if (a.size() == 6 && a[1] == QLatin1String("--help-page")) {
+        Shots shots(QString{});
+        helpWindow(shots, QDir(a[2]).absolutePath() + QLatin1Char('/'), QDir(a[3]).absolutePath() + QLatin1Char('/'),
+                   a[4], QFileInfo(a[5]).absoluteFilePath());
         return 0;
     }
     if (a.size() < 2 || a.size() > 3) {
