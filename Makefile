@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= 2
 
-.PHONY: all deps configure build test run package clean fuzz-build fuzz \
+.PHONY: all deps configure build test run package docs clean fuzz-build fuzz \
         windows-deps windows windows-test windows-package
 
 # The Windows build, cross-compiled here with MinGW-w64 and run under Wine (see
@@ -45,8 +45,13 @@ fuzz: fuzz-build
 run: build
 	@scripts/run.sh $(BUILD)
 
-# The Debian package of the programs (build/sarnelo_*.deb).
-package: build
+# The help of the program folder (build/bin/HLP): the manuals' pictures taken
+# from the real windows, their HTML pages and the two CHM files.
+docs: build
+	@cmake --build $(BUILD) --target docs
+
+# The Debian package of the programs (build/sarnelo_*.deb), with the help.
+package: build docs
 	@cd $(BUILD) && cpack -G DEB
 
 windows-deps:

@@ -8,6 +8,9 @@
 
 # The empty exchange tables of the engine library, made by the build.
 install(DIRECTORY ${SARNELO_PROGRAM_DIR}/DB_SYS/ DESTINATION ${SARNELO_INSTALL_DIR}/DB_SYS)
+# The help, made by `make docs` (the package makes it first): the two CHM files
+# and the same pages as HTML for the program's own help window.
+install(DIRECTORY ${SARNELO_PROGRAM_DIR}/HLP/ DESTINATION ${SARNELO_INSTALL_DIR}/HLP OPTIONAL)
 
 if(WIN32)
   # Qt's libraries, translations and plug-ins beside the programs.

@@ -8,6 +8,7 @@
 #include "EditorWindow.h"
 #include "common/EditorLock.h"
 #include "common/Translation.h"
+#include "common/gui/ContextHelp.h"
 #include "common/gui/MessageBoxDialogService.h"
 #include "common/gui/WindowWriteWait.h"
 #include "database/Connection.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
     if (!lock.acquire())
         return 0;   // an editor is open on this database already
 
+    // F1 in the editor's windows opens their pages of the program's help.
+    const sarnelo::ContextHelp contextHelp(dirs.ProgDir);
     sarnelo::MessageBoxDialogService dialogs;
     sarnelo::DialogService::install(&dialogs);
     // Saving the section waits for another program's write.

@@ -2,6 +2,7 @@
 
 #include "common/DialogService.h"
 #include "common/Files.h"
+#include "common/gui/ContextHelp.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -81,17 +82,14 @@ bool startCalculator()
 
 bool openHelp(const QString& progDir, const QString& fileName)
 {
-    const QString hlp = files::findNoCase(files::withSeparator(progDir), QStringLiteral("HLP"));
-    const QString path = files::findNoCase(files::withSeparator(hlp), fileName);
-    if (!QFileInfo(path).isFile()) {
-        fileMissing(path);
-        return false;
-    }
-    if (!launcher().open(path)) {
+    // The CHM through the shell where a viewer is registered (the launcher
+    // opens it), else the same pages in the program's own help window.
+    return showManual(progDir, fileName, QString(), [](const QString& path) {
+        if (launcher().open(path))
+            return true;
         cannotStart(QStringLiteral("для просмотра файла %1").arg(QDir::toNativeSeparators(path)));
         return false;
-    }
-    return true;
+    });
 }
 
 bool openTechnologyDocument(const QString& progDir)

@@ -28,7 +28,9 @@ Launcher& launcher();
 bool startPreparationProgram(const QString& progDir);
 // "Калькулятор": the system calculator.
 bool startCalculator();
-// The help files "Sarnelo.chm" / "Sarnelo3.chm" of the folder HLP.
+// The help files "Sarnelo.chm" / "Sarnelo3.chm" of the folder HLP: with the
+// shell's CHM viewer where one is registered, else their pages (HLP/Sarnelo/,
+// HLP/Sarnelo3/) in the program's help window.
 bool openHelp(const QString& progDir, const QString& fileName);
 // "Технология работы с программой": DOC/TrelmSarneloTHL.doc with the word
 // processor (Winword on Windows, the document's program elsewhere).

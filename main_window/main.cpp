@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "ProgramWindows.h"
 #include "Splash.h"
+#include "common/gui/ContextHelp.h"
 #include "common/gui/MessageBoxDialogService.h"
 #include "common/gui/WindowWriteWait.h"
 #include "common/Translation.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Сарнело 3"));
 
     sarnelo::installProgramWindows();
+    // F1 in any window, the plug-ins' included, opens that window's help page.
+    const sarnelo::ContextHelp contextHelp(QCoreApplication::applicationDirPath());
     sarnelo::MainWindow window;
     sarnelo::MessageBoxDialogService dialogs(&window);
     sarnelo::DialogService::install(&dialogs);

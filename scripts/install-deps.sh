@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev googletest
   xvfb xauth fonts-dejavu-core
   poppler-utils
+  fp-utils libchm-bin
   zbar-tools
   python3-ezdxf mdbtools mdbtools-dev
   postgresql libqt6sql6-psql

@@ -31,6 +31,8 @@ void ReportDialog::setPreviewer(Previewer p)
 ReportDialog::ReportDialog(const QString& title, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(title);
+    // The name its help page is found by (the class has no meta-object).
+    setObjectName(QStringLiteral("ReportDialog"));
     setModal(true);
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(4);
