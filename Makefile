@@ -60,8 +60,8 @@ windows-deps:
 windows: windows-deps
 	@JOBS=$(JOBS) scripts/windows/build.sh $(WIN_BUILD)
 
-windows-package: windows
-	@scripts/windows/package.sh $(WIN_BUILD)
+windows-package: windows docs
+	@SARNELO_HLP=$(CURDIR)/$(BUILD)/bin/HLP scripts/windows/package.sh $(WIN_BUILD)
 
 windows-test: windows-package
 	@JOBS=$(JOBS) scripts/windows/test.sh $(WIN_BUILD)

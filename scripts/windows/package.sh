@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes BUILD/Sarnelo-3.0-win64.zip from the Windows build: the programs, the
-# engine library and the plug-ins, the empty exchange tables, Qt's libraries
+# engine library and the plug-ins, the empty exchange tables, the help, Qt's libraries
 # and the plug-ins Qt loads at run time (the Windows and offscreen platforms,
 # the SQLite and PostgreSQL drivers, printing, image formats, styles), Qt's
 # Russian translation, and every DLL these import that Windows does not have
@@ -21,6 +21,16 @@ done
 # The empty exchange tables and templates made afresh: the build folder's
 # DB_SYS holds whatever runs of the build's own programs left there.
 "$HERE/wine-run.sh" "$BIN/sarnelo-cli.exe" init-data "$STAGE/DB_SYS" >/dev/null
+
+# The help: the two CHM files the shell opens (F1, Ctrl+F1) and their pages as
+# HTML for the program's own window, made on this machine by `make docs`
+# (the pictures and files are the same on both platforms).
+HLP="${SARNELO_HLP:-$HERE/../../build/bin/HLP}"
+if [ ! -f "$HLP/Sarnelo.chm" ] || [ ! -f "$HLP/Sarnelo3.chm" ]; then
+  echo "package: нет справки $HLP (сначала make docs)" >&2
+  exit 1
+fi
+cp -r "$HLP" "$STAGE/HLP"
 
 # plugin FOLDER [FILE...]: Qt's plug-ins of one folder, all of them when no
 # file is named (Qt 6 prints on Windows without a plug-in of its own).
