@@ -13,6 +13,8 @@
 # call does nothing; remove the stamp to redo one. Qt takes an hour or more on
 # two cores: it is never part of `make test`.
 set -euo pipefail
+# Called from `make windows-deps`: the makes below are not sub-makes of it.
+unset MAKELEVEL MAKEFLAGS MFLAGS
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
 . "$HERE/env.sh"
@@ -151,6 +153,10 @@ step_libpq() {
        CC=x86_64-w64-mingw32-gcc-posix --without-readline --without-zlib --without-icu \
        --without-openssl --without-gssapi --without-ldap >/dev/null)
   fi
+  # The headers PostgreSQL generates (utils/errcodes.h and others): a make in a
+  # subfolder makes them itself only when it is not a sub-make, and under
+  # `make windows-deps` it is one.
+  make -s -C "$b/src/backend" generated-headers >/dev/null
   make -s -C "$b/src/include" >/dev/null
   make -s -C "$b/src/common" -j"$JOBS" >/dev/null
   make -s -C "$b/src/port" -j"$JOBS" >/dev/null
@@ -179,7 +185,9 @@ step_qpsql() {
 
 # libmdb of mdbtools, without GLib and without iconv (Windows has none). The
 # patch converts Access 2000's two-byte texts to UTF-8 itself instead of
-# through the C library's locale, which knows no Cyrillic there, and fits
+# through the C library's locale, which knows no Cyrillic there, and Access
+# 97's one-byte texts of code pages 1251, 866 and 1252 (which the library
+# passed through raw without iconv, unless 1252), and fits
 # mdbtools' configure to today's MinGW-w64 (its locale type is _locale_t, and
 # its headers declare spawnv, which configure renamed).
 step_mdbtools() {
