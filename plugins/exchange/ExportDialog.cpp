@@ -302,7 +302,7 @@ void ExportDialog::runExport()
     const QString dir = m_dir->text();
     if (dir.isEmpty() || !QDir().mkpath(dir)) {
         DialogService::current().error(
-            QStringLiteral("Невозможно создать каталог для формирования файлов экспорта ") + dir +
+            QStringLiteral("Невозможно создать каталог для формирования файлов экспорта ") + QDir::toNativeSeparators(dir) +
             QStringLiteral(" Проверьте правильность настройки каталога для экспорта в режиме: ПАРАМЕТРЫ, ПРОГРАММНЫЕ "
                            "НАСТРОЙКИ(главное меню программы Сарнело)"));
         return;

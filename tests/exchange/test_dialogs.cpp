@@ -76,8 +76,9 @@ TEST(ExportDialogTest, PartsAndStockPagesAndRun)
 
     button(&d, "Запуск экспорта")->click();
     ASSERT_EQ(dialogs.shown.size(), 1);
+    // The messages name files as the platform writes paths.
     EXPECT_EQ(dialogs.shown[0], "Экспорт данных в  формат Cutting v. 1.94 завершен. Создан файл экспорта  " +
-                                    w.out("exp") + "/Det.cut");
+                                    QDir::toNativeSeparators(w.out("exp") + "/Det.cut"));
     EXPECT_TRUE(QFile::exists(w.out("exp") + "/Det.cut"));
 
     d.pages()->setCurrentIndex(1);
@@ -96,7 +97,7 @@ TEST(ExportDialogTest, PartsAndStockPagesAndRun)
     button(&d, "Запуск экспорта")->click();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].startsWith("Невозможно создать каталог для формирования файлов экспорта " +
-                                            w.out("file") + "/sub Проверьте"));
+                                            QDir::toNativeSeparators(w.out("file") + "/sub") + " Проверьте"));
 }
 
 TEST(ExportDialogTest, VariantPage)
