@@ -20,13 +20,20 @@ QString withSeparator(const QString& dir)
 QString findNoCase(const QString& dir, const QString& name)
 {
     const QString exact = dir + name;
+#ifndef Q_OS_WIN
     if (QFileInfo::exists(exact))
         return exact;
+#endif
+    // On a file system that ignores case the name asked for would open the
+    // file too; the folder's own spelling is returned all the same, so that
+    // messages and callers see the file as the user named it.
     QString folder = dir;
     if (folder.endsWith('\\'))
         folder.chop(1);
     const QDir d(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QStringList entries = d.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.contains(name))
+        return exact;
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0)
             return dir + e;

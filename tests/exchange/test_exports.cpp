@@ -410,7 +410,8 @@ TEST(VariantExports, ArchiveImportedBackByTheBrowserWithEveryFieldEqual)
     EXPECT_EQ(path, w.outDir() + "/070326/V070326_неделя.dbf");
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0],
-              QStringLiteral("          Экспорт данных по варианту завершен. Создан файл экспорта  ") + path);
+              QStringLiteral("          Экспорт данных по варианту завершен. Создан файл экспорта  ") +
+                  QDir::toNativeSeparators(path));
 
     const ReadDbf raw = readDbf(path);
     EXPECT_EQ(raw.names.size(), 54);

@@ -348,6 +348,11 @@ TEST_F(Faults, ReadOnlyDatabaseFileGetsAMessageAndLosesNothing)
             GTEST_SKIP() << "running as root without setpriv: a read-only file cannot be shown";
         wrapper = {setpriv, "--bounding-set=-dac_override,-dac_read_search", "--"};
     }
+#else
+    // Windows refuses to write into a read-only file to everyone; Wine run by
+    // the Linux administrator does not, and then nothing can be shown.
+    if (QFile probe(dbFile(dir)); probe.open(QIODevice::ReadWrite))
+        GTEST_SKIP() << "this user writes into read-only files (Wine run by root): nothing to show";
 #endif
     const CliResult import = cli({"import-csv", dir, "stock", base->path() + "/stock.csv"}, wrapper);
     EXPECT_EQ(import.rc, 1);

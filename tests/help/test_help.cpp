@@ -537,19 +537,14 @@ private:
 int main(int argc, char** argv)
 {
     // The offscreen platform with one screen of 1024 x 768.
+    const QString workingFolder = QDir::currentPath();
     QTemporaryDir config;
-    const QString file = config.path() + QStringLiteral("/screen.json");
-    {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            return 2;
-        out.write("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": 1024, \"height\": 768, "
-                  "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
-    }
-    qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + file).toLocal8Bit());
+    if (!config.isValid() || !sarnelo::test::useOffscreenScreen(config.path(), QSize(1024, 768), false))
+        return 2;
     QStandardPaths::setTestModeEnabled(true);
     sarnelo::test::preparePlatform();
     QApplication app(argc, argv);
+    QDir::setCurrent(workingFolder);   // the platform has read its screen file
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
     TestHelp test;

@@ -41,6 +41,7 @@
 #include "plugins/reports/ReportDialogs.h"
 #include "variants/ArchiveDialog.h"
 #include "variants/VariantBrowser.h"
+#include "support/TestPlatform.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -426,22 +427,14 @@ private slots:
 int main(int argc, char** argv)
 {
     // The offscreen platform with one screen of 1024 x 768 and window frames.
+    const QString workingFolder = QDir::currentPath();
     QTemporaryDir config;
-    const QString file = config.path() + QStringLiteral("/screen.json");
-    {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            return 2;
-        out.write(QStringLiteral("{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"screen\", \"x\": 0, "
-                                 "\"y\": 0, \"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
-                                 "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
-                      .arg(kScreen.width())
-                      .arg(kScreen.height())
-                      .toUtf8());
-    }
-    qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + file).toLocal8Bit());
+    if (!config.isValid() || !test::useOffscreenScreen(config.path(), kScreen, true))
+        return 2;
+    test::preparePlatform();
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    QDir::setCurrent(workingFolder);   // the platform has read its screen file
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
     TestWindowFit test;

@@ -380,7 +380,7 @@ private slots:
     {
         Fixture f;
         RecordingLauncher l;
-        f.w.writeFile(QStringLiteral("Vizorka"), "", true);
+        f.w.writeFile(QStringLiteral("Vizorka.exe"), "", true);
         f.browser.prepare(f.w.dir(), false, f.a.nbvr);
         f.browser.editorCommand();
         QCOMPARE(l.starts.size(), 1);

@@ -125,7 +125,12 @@ private slots:
             const char* where;   // "cad" or "prog"
             const char* name;
         };
-        const Case cases[] = {{"prog", "reved"}, {"prog", "REVED.EXE"}, {"cad", "Reved.exe"}};
+        const Case cases[] = {
+#ifndef Q_OS_WIN
+            {"prog", "reved"},   // a program without an extension runs only outside Windows
+#endif
+            {"prog", "REVED.EXE"},
+            {"cad", "Reved.exe"}};
         for (const Case& c : cases) {
             QTemporaryDir prog;
             AppDirs dirs = w.dirs();
