@@ -154,6 +154,9 @@ void VariantBrowser::buildWindow()
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(14);
+    // A progress bar asks for its full width as its least one (370 px in
+    // Windows' style), which alone kept the window wider than a small screen.
+    m_progress->setMinimumWidth(40);
     m_progress->setValue(0);
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
