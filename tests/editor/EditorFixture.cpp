@@ -1,6 +1,9 @@
 #include "EditorFixture.h"
 
 #include "common/Schema.h"
+#include "database/DemoData.h"
+
+#include <QDir>
 
 namespace sarnelo::test {
 
@@ -76,6 +79,25 @@ QStringList EditorFixture::sectionRows() const
     const QString w = QStringLiteral("where NBVRT = ?");
     return dump(db(), "RVRT", w, {nbvrt}) + dump(db(), "RVLST", w, {nbvrt}) + dump(db(), "RVDET", w, {nbvrt}) +
            dump(db(), "RVBDET", w, {nbvrt});
+}
+
+std::unique_ptr<EditorFixture> EditorFixture::windowWorkshop(AppDirs* dirs)
+{
+    auto f = std::make_unique<EditorFixture>();
+    f->sheet(1);
+    f->sheet(2);
+    f->piece(1, 11, 10, 10, 600, 400);
+    f->piece(2, 12, 10, 10, 1000, 500);
+    f->piece(-1, 13, 0, 0, 300, 200, 2);
+    fillDemoData(f->db());
+    dirs->ProgDir = f->t.dir();
+    dirs->DataDir = dirs->ProgDir + QStringLiteral("DB_SYS/");
+    dirs->DbDir = dirs->ProgDir;
+    dirs->LibDir = dirs->ProgDir + QStringLiteral("LIBMAT/");
+    dirs->HomeDir = dirs->ProgDir;
+    QDir().mkpath(dirs->DataDir);
+    QDir().mkpath(dirs->LibDir);
+    return f;
 }
 
 } // namespace sarnelo::test

@@ -3,11 +3,14 @@
 // 16", sheets of 2800 x 2070 with trim 10 and kerf 4, handed over to the
 // editor through the settings row.
 
+#include "database/Directories.h"
 #include "common/Database.h"
 #include "editor/EditorSession.h"
 #include "support/TestDb.h"
 
 #include <QVariantMap>
+
+#include <memory>
 
 namespace sarnelo::test {
 
@@ -36,6 +39,11 @@ public:
     QStringList sectionRows() const;
 
     TestDb t;
+
+    // The workshop every window is opened on in the window tests: two sheets
+    // with pieces and a remnant, the demo data beside them, and a program
+    // folder (its DB_SYS and LIBMAT made) in the fixture's folder.
+    static std::unique_ptr<EditorFixture> windowWorkshop(AppDirs* dirs);
 
 private:
     std::unique_ptr<editor::Session> m_session;

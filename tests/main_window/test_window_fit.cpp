@@ -211,20 +211,7 @@ private slots:
     {
         QFile::remove(windowSettingsPath());
         scope = std::make_unique<ScopedDialogService>(dialogs);
-        f = std::make_unique<test::EditorFixture>();
-        f->sheet(1);
-        f->sheet(2);
-        f->piece(1, 11, 10, 10, 600, 400);
-        f->piece(2, 12, 10, 10, 1000, 500);
-        f->piece(-1, 13, 0, 0, 300, 200, 2);
-        fillDemoData(f->db());
-        dirs.ProgDir = f->t.dir();
-        dirs.DataDir = dirs.ProgDir + QStringLiteral("DB_SYS/");
-        dirs.DbDir = dirs.ProgDir;
-        dirs.LibDir = dirs.ProgDir + QStringLiteral("LIBMAT/");
-        dirs.HomeDir = dirs.ProgDir;
-        QDir().mkpath(dirs.DataDir);
-        QDir().mkpath(dirs.LibDir);
+        f = test::EditorFixture::windowWorkshop(&dirs);
     }
 
     void cleanup()
