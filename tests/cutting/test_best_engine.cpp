@@ -7,6 +7,7 @@
 #include "cutting/CuttingRun.h"
 #include "cutting/LayoutChecker.h"
 #include "cutting/RunReporter.h"
+#include "cutting/SawCycles.h"
 #include "cutting/best_columns.h"
 #include "cutting/best_engine.h"
 #include "database/Records.h"
@@ -600,6 +601,104 @@ TEST(SheetPatterns, EveryHeightLaysNoMoreThanTheDemandAndBoundsTheSheetAboveIt)
     EXPECT_EQ(h.check(plan), "");
     EXPECT_GE(most, 50 * 50);
     EXPECT_LT(most, 2 * 50 * 50);
+}
+
+// --------------------------------------------------------------- saw cycles
+
+// The order of the objective: pieces placed, stock area, sheets, then saw
+// cycles, distinct layouts and the leftover. Fewer cycles never buy more stock.
+TEST(BestObjective, CyclesCountOnlyAtTheSameStock)
+{
+    const auto layout = [](int unplaced, double area, int sheets, long long cycles, int layouts, double leftover) {
+        BestLayout l;
+        l.unplacedTotal = unplaced;
+        l.stockArea = area;
+        l.sheets.assign(std::size_t(sheets), 0);
+        l.cycles = cycles;
+        l.layouts = layouts;
+        l.leftover = leftover;
+        return l;
+    };
+    struct Case {
+        const char* what;
+        BestLayout better, worse;
+    };
+    const Case cases[] = {
+        {"less stock beats fewer cycles", layout(0, 3e6, 3, 3, 3, 0), layout(0, 4e6, 4, 1, 1, 9e5)},
+        {"fewer unplaced beats less stock", layout(0, 4e6, 4, 2, 2, 0), layout(1, 3e6, 3, 1, 1, 0)},
+        {"at the same stock fewer cycles", layout(0, 3e6, 3, 1, 1, 0), layout(0, 3e6, 3, 2, 2, 9e5)},
+        {"at the same cycles fewer layouts", layout(0, 3e6, 3, 2, 2, 0), layout(0, 3e6, 3, 2, 3, 9e5)},
+        {"then the larger leftover", layout(0, 3e6, 3, 2, 2, 5e5), layout(0, 3e6, 3, 2, 2, 1e5)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(betterLayout(c.better, c.worse)) << c.what;
+        EXPECT_FALSE(betterLayout(c.worse, c.better)) << c.what;
+    }
+}
+
+// Three halves and six quarters of a sheet fill three sheets exactly. In
+// books of three the method lays them as one layout, a half and two
+// quarters, cut in one cycle; with a book of one sheet it counts sheets.
+TEST(BestObjective, ALayoutThatRepeatsInWholeBooksIsFound)
+{
+    const std::vector<BestPart> parts = {{500, 1000, 3, false, 1}, {250, 1000, 6, false, 2}};
+    const std::vector<BestStock> stock = {{1000, 1000, 20, 1}};
+    BestSettings s = quick();
+    s.timeLimit = 2;
+    s.book = 3;
+    const BestLayout l = cutChecked(parts, stock, s);
+    EXPECT_EQ(l.sheets.size(), 3u);
+    EXPECT_EQ(l.cycles, 1);
+    EXPECT_EQ(l.layouts, 1);
+    const LayoutCount count = countLayouts(l, parts, stock);
+    EXPECT_EQ(count.repeats, std::vector<int>{3});
+
+    s.book = 1;
+    const BestLayout one = cutChecked(parts, stock, s);
+    EXPECT_EQ(one.sheets.size(), 3u);
+    EXPECT_EQ(one.cycles, 3);
+    EXPECT_EQ(one.layouts, 0);
+}
+
+// Four halves and four quarters fill three sheets, which no layout repeats
+// in one book of four; four sheets of a half and a quarter would be one
+// cycle. The method keeps to the three sheets.
+TEST(BestObjective, ALayoutWithFewerCyclesOnMoreSheetsIsNeverChosen)
+{
+    const std::vector<BestPart> parts = {{500, 1000, 4, false, 1}, {250, 1000, 4, false, 2}};
+    const std::vector<BestStock> stock = {{1000, 1000, 20, 1}};
+    BestSettings s = quick();
+    s.timeLimit = 1;
+    s.book = 4;
+    const BestLayout l = cutChecked(parts, stock, s);
+    EXPECT_EQ(l.sheets.size(), 3u);
+    EXPECT_EQ(l.stockArea, 3e6);
+    EXPECT_GE(l.cycles, 2);
+}
+
+// Sheets of the same pieces laid out differently take one layout; the last
+// sheet keeps its own.
+TEST(BestObjective, SheetsOfTheSamePiecesShareOneLayout)
+{
+    const std::vector<BestPart> parts = {{500, 1000, 4, false, 1}, {250, 1000, 8, false, 2}};
+    const std::vector<BestStock> stock = {{1000, 1000, 20, 1}};
+    BestLayout l;
+    l.sheets = {0, 0, 0, 0};
+    l.unplaced = {0, 0};
+    l.stockArea = 4e6;
+    // Sheets 0 and 1: a half then two quarters; sheet 2: the quarters first;
+    // sheet 3 (the last) as sheet 2.
+    for (int sheet = 0; sheet < 4; ++sheet) {
+        const bool halfFirst = sheet < 2;
+        l.pieces.push_back({0, sheet, halfFirst ? 0.0 : 500.0, 0, false});
+        l.pieces.push_back({1, sheet, halfFirst ? 500.0 : 0.0, 0, false});
+        l.pieces.push_back({1, sheet, halfFirst ? 750.0 : 250.0, 0, false});
+    }
+    EXPECT_EQ(countLayouts(l, parts, stock).layouts(), 2);
+    unifySameSheets(l, parts, stock);
+    EXPECT_EQ(checkLayout(parts, stock, BestSettings{}, l), "");
+    const LayoutCount count = countLayouts(l, parts, stock);
+    EXPECT_EQ(count.layoutOf, (std::vector<int>{0, 0, 0, 1}));
 }
 
 // ------------------------------------------------------------- the whole run
