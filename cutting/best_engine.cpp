@@ -441,6 +441,182 @@ bool rebookLayout(Builder& builder, const BestLayout& best, const std::vector<Be
     return true;
 }
 
+// The stock rows of a layout on one stock size given again in the order of
+// the rows, as far as their counts go, with its stock area; false when the
+// rows hold fewer sheets.
+bool restock(BestLayout& layout, const std::vector<BestStock>& stock)
+{
+    std::size_t row = 0;
+    int usedOfRow = 0;
+    layout.stockArea = 0;
+    for (int& r : layout.sheets) {
+        while (row < stock.size() && usedOfRow >= stock[row].count) {
+            ++row;
+            usedOfRow = 0;
+        }
+        if (row == stock.size())
+            return false;
+        ++usedOfRow;
+        r = int(row);
+        layout.stockArea += stock[row].length * stock[row].width;
+    }
+    return true;
+}
+
+// Exchange for the saw: a layout cut r times, r not a whole number of books,
+// is given the copies its last book lacks, their pieces taken from a few
+// sheets of other layouts that are not whole books either; what those sheets
+// held besides is built afresh on the sheets left over. A step that needs no
+// more sheets and cuts fewer cycles (or as many in fewer layouts) is kept.
+// One stock size; tries while `goOn` says so (and gives up after many
+// attempts in a row that gained nothing); true when the layout was improved.
+bool exchangeForBooks(Builder& builder, BestLayout& layout, const std::vector<BestPart>& parts,
+                      const std::vector<BestStock>& stock, int book, std::mt19937_64& rng,
+                      const std::function<bool()>& goOn, const std::atomic<bool>& abandon)
+{
+    constexpr int kMostSheetsTaken = 8;
+    const std::size_t n = parts.size();
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    bool improved = false;
+    int failures = 0;
+    while (goOn() && failures < 200) {
+        const LayoutCount count = countLayouts(layout, parts, stock);
+        const std::size_t sheets = layout.sheets.size();
+        std::vector<std::vector<int>> onSheet(sheets);
+        for (std::size_t i = 0; i < layout.pieces.size(); ++i)
+            onSheet[std::size_t(layout.pieces[i].sheet)].push_back(int(i));
+        std::vector<int> open;   // layouts whose last book is not full
+        for (int l = 0; l < count.layouts(); ++l)
+            if (count.repeats[std::size_t(l)] % book != 0)
+                open.push_back(l);
+        if (open.size() < 2)
+            return improved;
+        const int target = open[std::size_t(rng() % open.size())];
+        const int k = book - count.repeats[std::size_t(target)] % book;
+        const int model = count.firstSheet[std::size_t(target)];
+        std::vector<int> uses(n, 0);
+        for (const int i : onSheet[std::size_t(model)])
+            ++uses[std::size_t(layout.pieces[std::size_t(i)].part)];
+        std::vector<int> needed(n, 0);
+        for (std::size_t t = 0; t < n; ++t)
+            needed[t] = k * uses[t];
+
+        // Sheets of other open layouts, those supplying most of what is
+        // needed first (with noise, so that another attempt takes others).
+        std::vector<std::pair<double, int>> supply;
+        for (std::size_t s = 0; s < sheets; ++s) {
+            const int l = count.layoutOf[s];
+            if (l == target || count.repeats[std::size_t(l)] % book == 0)
+                continue;
+            std::vector<int> have(n, 0);
+            int useful = 0;
+            for (const int i : onSheet[s]) {
+                const int t = layout.pieces[std::size_t(i)].part;
+                if (have[std::size_t(t)]++ < needed[std::size_t(t)])
+                    ++useful;
+            }
+            if (useful > 0)
+                supply.emplace_back(useful * (0.7 + 0.6 * unit(rng)), int(s));
+        }
+        std::sort(supply.begin(), supply.end(), std::greater<>());
+        std::vector<int> left = needed;
+        int missing = 0;
+        for (const int x : left)
+            missing += x;
+        std::vector<int> taken;
+        std::vector<int> freed(n, 0);
+        for (const auto& [score, s] : supply) {
+            (void)score;
+            if (missing == 0 || int(taken.size()) >= kMostSheetsTaken)
+                break;
+            bool helps = false;
+            for (const int i : onSheet[std::size_t(s)])
+                helps = helps || left[std::size_t(layout.pieces[std::size_t(i)].part)] > 0;
+            if (!helps)
+                continue;
+            taken.push_back(s);
+            for (const int i : onSheet[std::size_t(s)]) {
+                const std::size_t t = std::size_t(layout.pieces[std::size_t(i)].part);
+                if (left[t] > 0) {
+                    --left[t];
+                    --missing;
+                } else {
+                    ++freed[t];
+                }
+            }
+        }
+        // The sheets taken must hold the missing copies' pieces and leave
+        // room: k of them become copies, the rest take what is freed.
+        if (missing > 0 || int(taken.size()) < k) {
+            ++failures;
+            continue;
+        }
+        std::vector<double> value(n);
+        for (std::size_t t = 0; t < n; ++t)
+            value[t] = std::max(1e-9, parts[t].length * parts[t].width) * (1.0 + 0.05 * (2 * unit(rng) - 1));
+        BestLayout rest;
+        if (!builder.build(value, rest, nullptr, nullptr, abandon, &freed, 0))
+            return improved;
+        if (rest.unplacedTotal > 0 || int(rest.sheets.size()) > int(taken.size()) - k) {
+            ++failures;
+            continue;
+        }
+        // The new layout: the sheets not taken in their order, the copies,
+        // then the sheets built afresh.
+        BestLayout next;
+        std::vector<char> isTaken(sheets, 0);
+        for (const int s : taken)
+            isTaken[std::size_t(s)] = 1;
+        for (std::size_t s = 0; s < sheets; ++s) {
+            if (isTaken[s])
+                continue;
+            const int sheet = int(next.sheets.size());
+            next.sheets.push_back(layout.sheets[s]);
+            for (const int i : onSheet[s]) {
+                BestPiece p = layout.pieces[std::size_t(i)];
+                p.sheet = sheet;
+                next.pieces.push_back(p);
+            }
+        }
+        for (int c = 0; c < k; ++c) {
+            const int sheet = int(next.sheets.size());
+            next.sheets.push_back(layout.sheets[std::size_t(model)]);
+            for (const int i : onSheet[std::size_t(model)]) {
+                BestPiece p = layout.pieces[std::size_t(i)];
+                p.sheet = sheet;
+                next.pieces.push_back(p);
+            }
+        }
+        const int offset = int(next.sheets.size());
+        for (const int r : rest.sheets)
+            next.sheets.push_back(r);
+        for (BestPiece p : rest.pieces) {
+            p.sheet += offset;
+            next.pieces.push_back(p);
+        }
+        if (!restock(next, stock)) {
+            ++failures;
+            continue;
+        }
+        next.unplaced = layout.unplaced;
+        next.unplacedTotal = layout.unplacedTotal;
+        // The last sheet is now one built afresh, or a copy (whose free
+        // room is not known here: counted as none).
+        next.leftover = rest.sheets.empty() ? 0 : rest.leftover;
+        countSawCycles(next, parts, stock, book);
+        if (next.stockArea <= layout.stockArea + 1e-6 &&
+            (next.cycles < layout.cycles || (next.cycles == layout.cycles && next.layouts < layout.layouts))) {
+            next.secondsToBest = layout.secondsToBest;
+            layout = std::move(next);
+            improved = true;
+            failures = 0;
+        } else {
+            ++failures;
+        }
+    }
+    return improved;
+}
+
 } // namespace
 
 bool betterLayout(const BestLayout& a, const BestLayout& b)
@@ -473,7 +649,16 @@ void countSawCycles(BestLayout& layout, const std::vector<BestPart>& parts, cons
 
 void unifySameSheets(BestLayout& layout, const std::vector<BestPart>& parts, const std::vector<BestStock>& stock)
 {
-    (void)parts;
+    // Part rows of one size and grain are one piece to the saw (rows of
+    // several orders often are): a class for each.
+    std::vector<int> classOf(parts.size());
+    {
+        std::map<std::tuple<double, double, bool>, int> classes;
+        for (std::size_t t = 0; t < parts.size(); ++t)
+            classOf[t] = classes.emplace(std::make_tuple(parts[t].length, parts[t].width, parts[t].mayTurn),
+                                         int(classes.size()))
+                             .first->second;
+    }
     const std::size_t sheets = layout.sheets.size();
     std::vector<std::vector<std::size_t>> onSheet(sheets);
     for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
@@ -481,24 +666,26 @@ void unifySameSheets(BestLayout& layout, const std::vector<BestPart>& parts, con
         if (s >= 0 && std::size_t(s) < sheets)
             onSheet[std::size_t(s)].push_back(i);
     }
-    // A sheet's content: its stock size and the part rows of its pieces.
+    // A sheet's content: its stock size and the classes of its pieces.
     std::map<std::tuple<double, double, std::vector<int>>, std::size_t> firstWith;
     // The last sheet keeps its own layout, and with it the leftover it was chosen by.
     for (std::size_t s = 0; s + 1 < sheets; ++s) {
         std::vector<int> types;
         for (const std::size_t i : onSheet[s])
-            types.push_back(layout.pieces[i].part);
+            types.push_back(classOf[std::size_t(layout.pieces[i].part)]);
         std::sort(types.begin(), types.end());
         const BestStock& st = stock[std::size_t(layout.sheets[s])];
         const auto [it, added] = firstWith.emplace(std::make_tuple(st.length, st.width, std::move(types)), s);
         if (added || onSheet[s].empty())
             continue;
         // The pieces of this sheet take the places of the first sheet's
-        // pieces of the same part rows, in order.
+        // pieces of the same class, in order.
         const std::vector<std::size_t>& model = onSheet[it->second];
         std::vector<std::size_t> mine = onSheet[s];
         std::vector<std::size_t> theirs = model;
-        const auto byPart = [&](std::size_t x, std::size_t y) { return layout.pieces[x].part < layout.pieces[y].part; };
+        const auto byPart = [&](std::size_t x, std::size_t y) {
+            return classOf[std::size_t(layout.pieces[x].part)] < classOf[std::size_t(layout.pieces[y].part)];
+        };
         std::stable_sort(mine.begin(), mine.end(), byPart);
         std::stable_sort(theirs.begin(), theirs.end(), byPart);
         for (std::size_t k = 0; k < mine.size(); ++k) {
@@ -555,6 +742,7 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
     // them; orders of very many part rows make the programme slow to solve.
     const bool planByPatterns = oneSize && pieces > 300 && parts.size() <= 200;
     constexpr int kPlanStepsPerRound = 20;
+    constexpr int kExchangesPerRound = 40;
     // Orders of one stock size too small or too varied for the plans are
     // still proved on, by a programme of a few patterns (a fraction of a
     // second on a few hundred pieces).
@@ -671,20 +859,38 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
                 sync.arriveAndWait();
                 continue;
             }
-            // With books of several sheets, on one stock size, the first
-            // search takes the best layout again in whole books every other
-            // round (the layouts are compared by cycles only at the same stock).
-            if (book > 1 && oneSize && w == 0 && it >= 2 && it % 2 == 0 && haveBest.load()) {
-                const BestLayout from = best;   // `best` changes only between rounds
+            // With books of several sheets, once the best layout is on the
+            // fewest sheets proved possible, the first search spends its
+            // rounds on the saw: the best layout taken again in whole books,
+            // or pieces exchanged between sheets so that a layout fills its
+            // last book. (Before that its rounds are worth more to the sheets;
+            // `best` and `provenSheets` change only between rounds.)
+            const bool sheetsProved = oneSize && haveBest.load() && best.unplacedTotal == 0 &&
+                                      best.sheets.size() <= provenSheets;
+            if (book > 1 && w == 0 && sheetsProved) {
+                const BestLayout from = best;
                 builder.m_branches = 1;
                 builder.m_knapsack = true;
                 BestLayout attempt;
                 done[w] = 0;
-                if (from.unplacedTotal == 0 &&
-                    rebookLayout(builder, from, parts, stock, book, rng, attempt, interrupt)) {
-                    forTheSaw(attempt);
-                    slot[w] = std::move(attempt);
-                    done[w] = 1;
+                if (from.unplacedTotal == 0) {
+                    if (it % 2 == 0) {
+                        if (rebookLayout(builder, from, parts, stock, book, rng, attempt, interrupt)) {
+                            forTheSaw(attempt);
+                            slot[w] = std::move(attempt);
+                            done[w] = 1;
+                        }
+                    } else {
+                        attempt = from;
+                        // So many attempts a round, not so long: the same
+                        // seed and rounds still give the same layout.
+                        int attempts = 0;
+                        const auto goOn = [&] { return !interrupt.load() && attempts++ < kExchangesPerRound; };
+                        if (exchangeForBooks(builder, attempt, parts, stock, book, rng, goOn, interrupt)) {
+                            slot[w] = std::move(attempt);
+                            done[w] = 1;
+                        }
+                    }
                 }
                 sync.arriveAndWait();
                 continue;

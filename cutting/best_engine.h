@@ -91,8 +91,9 @@ void countSawCycles(BestLayout& layout, const std::vector<BestPart>& parts, cons
 
 // Sheets of one stock size that hold the same pieces laid out differently
 // take the layout of the first of them: the saw then cuts them as one book.
-// Every piece keeps its sheet; only positions (and turns, as the first sheet
-// has them) change.
+// Pieces of part rows of the same size and grain count as the same. Every
+// piece keeps its sheet; only positions (and turns, as the first sheet has
+// them) change; the last sheet keeps its own.
 void unifySameSheets(BestLayout& layout, const std::vector<BestPart>& parts, const std::vector<BestStock>& stock);
 
 // What the run is told while the search works; called on the calling thread.

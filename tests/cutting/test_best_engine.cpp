@@ -313,11 +313,15 @@ TEST(BestEngine, SameSeedSameLayout)
         int pieces;            // per row at least
         double length, width;  // of the sheet
         long long rounds;
+        int book = 1;
     };
     const std::vector<Case> cases = {
         {"a small order", 12, 1, 1200, 800, 30},
         // Over the few hundred pieces from which orders are planned by patterns too.
         {"a large order", 15, 25, 2800, 2070, 16},
+        // The rounds spent on the saw's books count attempts, not time.
+        {"a small order in books of three", 12, 3, 1200, 800, 30, 3},
+        {"a large order in books of three", 15, 25, 2800, 2070, 16, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,11 +332,13 @@ TEST(BestEngine, SameSeedSameLayout)
         BestSettings s = quick(3, 5);
         s.timeLimit = 0;
         s.maxIterations = c.rounds;
+        s.book = c.book;
         const BestLayout a = cutChecked(parts, stock, s);
         const BestLayout b = cutChecked(parts, stock, s);
         EXPECT_EQ(a.unplacedTotal, 0);
         ASSERT_EQ(a.pieces.size(), b.pieces.size());
         EXPECT_EQ(a.sheets, b.sheets);
+        EXPECT_EQ(a.cycles, b.cycles);
         for (std::size_t i = 0; i < a.pieces.size(); ++i) {
             EXPECT_EQ(a.pieces[i].part, b.pieces[i].part);
             EXPECT_EQ(a.pieces[i].x, b.pieces[i].x);
