@@ -46,6 +46,10 @@ struct BestSettings {
     std::uint64_t seed = 1;     // the same seed gives the same sequence of layouts
     int threads = 2;            // searches run side by side
     int book = 1;               // sheets the saw cuts at once: layouts repeated in whole books save cycles
+    // The saw may trim a piece narrower than its column by a fourth cut. The
+    // layouts made are of three stages, which such a saw cuts as well; the
+    // layout checker accepts the fourth cut by it.
+    bool trimmingCut = false;
     long long maxIterations = 0; // > 0: stop after so many constructions (per search)
 };
 

@@ -82,6 +82,47 @@ TEST(LayoutChecker, FindsEveryKindOfFault)
     }
 }
 
+// The saw's stage rule: a stack whose narrower piece takes a fourth, trimming
+// cut is valid under that rule and refused under three stages; a fourth stage
+// that parts two pieces is refused under both.
+TEST(LayoutChecker, ATrimmingFourthCutOnlyUnderItsRule)
+{
+    struct Case {
+        const char* what;
+        std::vector<LayoutRect> rects;
+        bool threeStages, trimming;   // valid under each rule
+    };
+    const std::vector<Case> cases = {
+        {"a narrower piece in a stack", {{10, 10, 300, 100}, {10, 114, 250, 100}, {314, 10, 300, 204},
+                                         {10, 218, 980, 200}}, false, true},
+        {"trimmed on both sides", {{10, 10, 300, 100}, {30, 114, 250, 100}, {314, 10, 300, 204},
+                                   {10, 218, 980, 200}}, false, true},
+        {"two pieces parted by the fourth cut", {{10, 10, 300, 100}, {10, 114, 120, 100}, {134, 114, 126, 100},
+                                                 {314, 10, 300, 204}, {10, 218, 980, 200}}, false, false},
+        {"three stages", {{10, 10, 300, 100}, {10, 114, 300, 100}, {314, 10, 300, 204}, {10, 218, 980, 200}},
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(checkGuillotine(1000, 500, 10, 4, c.rects).empty(), c.threeStages);
+        EXPECT_EQ(checkGuillotine(1000, 500, 10, 4, c.rects, 3, StageRule::TrimmingFourthCut).empty(), c.trimming);
+    }
+    // The whole layout by the settings' rule.
+    const std::vector<BestPart> parts = {{300, 100, 1, false, 1}, {250, 100, 1, false, 2}, {300, 204, 1, false, 3},
+                                         {980, 200, 1, false, 4}};
+    const std::vector<BestStock> stock = {{1000, 500, 1, 1}};
+    BestLayout l;
+    l.sheets = {0};
+    l.unplaced = {0, 0, 0, 0};
+    l.pieces = {{0, 0, 10, 10, false}, {1, 0, 10, 114, false}, {2, 0, 314, 10, false}, {3, 0, 10, 218, false}};
+    BestSettings s;
+    s.kerf = 4;
+    s.trim = 10;
+    EXPECT_NE(checkLayout(parts, stock, s, l).find("guillotine"), std::string::npos);
+    s.trimmingCut = true;
+    EXPECT_EQ(checkLayout(parts, stock, s, l), "");
+}
+
 TEST(LayoutChecker, ChecksGrainCountsAndStock)
 {
     const std::vector<BestPart> parts = {{400, 200, 2, false, 1}};
