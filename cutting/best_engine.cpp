@@ -743,6 +743,10 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
     const bool planByPatterns = oneSize && pieces > 300 && parts.size() <= 200;
     constexpr int kPlanStepsPerRound = 20;
     constexpr int kExchangesPerRound = 40;
+    // The last fifth of a budget goes to the saw as well when the sheets are
+    // not proved the fewest: on the large orders the sheets are found by the
+    // plans of the other search by then.
+    constexpr double kSawShare = 0.8;
     // Orders of one stock size too small or too varied for the plans are
     // still proved on, by a programme of a few patterns (a fraction of a
     // second on a few hundred pieces).
@@ -860,14 +864,17 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
                 continue;
             }
             // With books of several sheets, once the best layout is on the
-            // fewest sheets proved possible, the first search spends its
-            // rounds on the saw: the best layout taken again in whole books,
-            // or pieces exchanged between sheets so that a layout fills its
-            // last book. (Before that its rounds are worth more to the sheets;
-            // `best` and `provenSheets` change only between rounds.)
+            // fewest sheets proved possible (or in the last fifth of the
+            // budget), the first search spends its rounds on the saw: the
+            // best layout taken again in whole books, or pieces exchanged
+            // between sheets so that a layout fills its last book. (Before
+            // that its rounds are worth more to the sheets; `best` and
+            // `provenSheets` change only between rounds.)
             const bool sheetsProved = oneSize && haveBest.load() && best.unplacedTotal == 0 &&
                                       best.sheets.size() <= provenSheets;
-            if (book > 1 && w == 0 && sheetsProved) {
+            const bool lastStretch = oneSize && haveBest.load() && best.unplacedTotal == 0 && settings.timeLimit > 0 &&
+                                     elapsed() > kSawShare * settings.timeLimit;
+            if (book > 1 && w == 0 && (sheetsProved || lastStretch)) {
                 const BestLayout from = best;
                 builder.m_branches = 1;
                 builder.m_knapsack = true;
