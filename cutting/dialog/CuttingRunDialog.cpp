@@ -149,6 +149,7 @@ void CuttingRunDialog::buildWindow()
     auto* bookLabel = new QLabel(QStringLiteral("Листов в пакете:"), m_timePanel);
     bookLabel->setBuddy(m_book);
     auto* timeRow = static_cast<QHBoxLayout*>(m_timePanel->layout());
+    timeRow->insertSpacing(timeRow->count() - 1, 16);
     timeRow->insertWidget(timeRow->count() - 1, bookLabel);
     timeRow->insertWidget(timeRow->count() - 1, m_book);
 
