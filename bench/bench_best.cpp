@@ -4,6 +4,7 @@
 #include "bench_best.h"
 
 #include "cutting/LayoutChecker.h"
+#include "cutting/SawCycles.h"
 #include "cutting/best_columns.h"
 #include "cutting/best_engine.h"
 
@@ -80,8 +81,14 @@ void lists(const Instance& inst, std::vector<BestPart>& parts, std::vector<BestS
         stock.push_back({inst.stock[i].length, inst.stock[i].width, inst.stock[i].count, std::int64_t(i) + 1});
 }
 
+// The table counts saw cycles in books of three sheets (chipboard on most
+// panel saws), whatever book the engine was given.
+constexpr int kCountedBook = 3;
+
 struct Figures {
     int sheets = 0;
+    int layouts = 0;
+    long long cycles = 0;
     int unplaced = 0;
     double toBest = 0;
     int proven = 0;
@@ -89,7 +96,7 @@ struct Figures {
     std::string fault;
 };
 
-Figures runBest(const Instance& inst, double budget)
+Figures runBest(const Instance& inst, double budget, int book)
 {
     std::vector<BestPart> parts;
     std::vector<BestStock> stock;
@@ -98,9 +105,13 @@ Figures runBest(const Instance& inst, double budget)
     s.kerf = inst.kerf;
     s.trim = inst.trim;
     s.timeLimit = budget;
+    s.book = book;
     const BestLayout l = BestCut(parts, stock, s);
     Figures f;
     f.sheets = int(l.sheets.size());
+    const LayoutCount count = countLayouts(l, parts, stock);
+    f.layouts = count.layouts();
+    f.cycles = count.cycles(kCountedBook);
     f.unplaced = l.unplacedTotal;
     f.toBest = l.secondsToBest;
     f.proven = l.provenSheets;
@@ -111,18 +122,22 @@ Figures runBest(const Instance& inst, double budget)
 
 } // namespace
 
-void printBestTable(const std::vector<Instance>& instances, const std::vector<double>& budgets, bool withOrder)
+void printBestTable(const std::vector<Instance>& instances, const std::vector<double>& budgets, bool withOrder,
+                    int book)
 {
-    std::printf("\nMethod 4 (best yield), engine alone, both cores; every layout checked (inside the trim, kerf, "
-                "grain, three guillotine stages, counts)\n\n");
+    std::printf("\nMethod 4 (best yield), engine alone, both cores, the engine's book %d sheets, cycles counted in "
+                "books of %d; every layout checked (inside the trim, kerf, grain, three guillotine stages, counts)\n\n",
+                book, kCountedBook);
     std::printf("| instance | bound |");
     for (double b : budgets)
-        std::printf(" %g s sheets | PS %g s | %g s to best |", b, b, b);
+        std::printf(" %g s sheets | layouts | cycles | PS %g s | %g s to best |", b, b, b);
     std::printf(" proved |\n|---|---:|");
     for (std::size_t i = 0; i < budgets.size(); ++i)
-        std::printf("---:|---:|---:|");
+        std::printf("---:|---:|---:|---:|---:|");
     std::printf("---:|\n");
     std::vector<int> total(budgets.size(), 0), refTotal(budgets.size(), 0), above(budgets.size(), 0);
+    std::vector<long long> cycles(budgets.size(), 0), fewest(budgets.size(), 0);
+    std::vector<int> layouts(budgets.size(), 0);
     for (const Instance& inst : instances) {
         const auto ref = references().find(inst.name);
         if (ref == references().end())
@@ -130,32 +145,36 @@ void printBestTable(const std::vector<Instance>& instances, const std::vector<do
         std::printf("| %s | %s |", inst.name.c_str(), inst.bound > 0 ? std::to_string(inst.bound).c_str() : "–");
         int proven = 0;
         for (std::size_t i = 0; i < budgets.size(); ++i) {
-            const Figures f = runBest(inst, budgets[i]);
+            const Figures f = runBest(inst, budgets[i], book);
             proven = std::max(proven, f.proven);
             const int r = budgets[i] >= 10 ? ref->second.tenSeconds : ref->second.oneSecond;
             total[i] += f.sheets;
             refTotal[i] += r;
             above[i] += f.sheets > r ? 1 : 0;
-            std::printf(" %d%s%s | %d | %.2f |", f.sheets, f.unplaced ? " (unplaced!)" : "",
-                        f.valid ? "" : (" INVALID: " + f.fault).c_str(), r, f.toBest);
+            layouts[i] += f.layouts;
+            cycles[i] += f.cycles;
+            fewest[i] += (f.sheets + kCountedBook - 1) / kCountedBook;
+            std::printf(" %d%s%s | %d | %lld | %d | %.2f |", f.sheets, f.unplaced ? " (unplaced!)" : "",
+                        f.valid ? "" : (" INVALID: " + f.fault).c_str(), f.layouts, f.cycles, r, f.toBest);
             std::fflush(stdout);
         }
         std::printf(" %s |\n", proven > 0 ? std::to_string(proven).c_str() : "–");
     }
     std::printf("| **total** | |");
     for (std::size_t i = 0; i < budgets.size(); ++i)
-        std::printf(" **%d** | **%d** | |", total[i], refTotal[i]);
+        std::printf(" **%d** | **%d** | **%lld** | **%d** | |", total[i], layouts[i], cycles[i], refTotal[i]);
     std::printf(" |\n\n");
     for (std::size_t i = 0; i < budgets.size(); ++i)
-        std::printf("Budget %g s: %d sheets against the reference's %d; above the reference on %d instances.\n",
-                    budgets[i], total[i], refTotal[i], above[i]);
+        std::printf("Budget %g s: %d sheets against the reference's %d; above the reference on %d instances; "
+                    "%lld cycles in books of %d, %lld above the fewest the sheets allow.\n",
+                    budgets[i], total[i], refTotal[i], above[i], cycles[i], kCountedBook, cycles[i] - fewest[i]);
 
     if (!withOrder)
         return;
     // A workshop's large kind: 5,000 pieces on 50 stock rows.
     const Instance order = generatedOrder();
     const double budget = budgets.empty() ? 10 : budgets.back();
-    const Figures f = runBest(order, budget);
+    const Figures f = runBest(order, budget, book);
     std::printf("\n%s with %g s: %d sheets, %d unplaced, best after %.2f s, %s; peak memory of the bench so far "
                 "%.0f MB\n",
                 order.name.c_str(), budget, f.sheets, f.unplaced, f.toBest, f.valid ? "valid" : f.fault.c_str(),

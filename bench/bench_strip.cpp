@@ -1,12 +1,14 @@
 // sarnelo-bench: timings of the cutting engines on the benchmark kit.
 //
-//   sarnelo-bench [KIT_DIR] [--best-only] [--budgets S,S...] [--only NAME,...] [--prove]
+//   sarnelo-bench [KIT_DIR] [--best-only] [--budgets S,S...] [--only NAME,...] [--book N] [--prove]
 //
 // KIT_DIR holds index.csv and one CSV file per instance; by default
 // ../shared/bench from the current directory, else the kit beside the source
 // tree. Each table is printed by a function of its own. --best-only prints
 // only the table of method 4, with the budgets given (default 1 and 10 s).
-// --prove prints only what the programme proves about the fewest sheets.
+// --book sets the sheets the saw cuts at once for method 4 (default 3; 1
+// lays out as the method did before it counted cycles); the table counts the
+// cycles in books of three either way. --prove prints only what the programme proves about the fewest sheets.
 
 #include "cutting/strip_engine.h"
 #include "cutting/strip_oracle.h"
@@ -157,6 +159,7 @@ int main(int argc, char** argv)
     bool prove = false;
     std::vector<double> budgets = {1, 10};
     std::vector<std::string> only;
+    int book = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--best-only") {
@@ -169,6 +172,8 @@ int main(int argc, char** argv)
             std::string item;
             while (std::getline(list, item, ','))
                 budgets.push_back(std::stod(item));
+        } else if (a == "--book" && i + 1 < argc) {
+            book = std::clamp(std::atoi(argv[++i]), 1, 10);
         } else if (a == "--only" && i + 1 < argc) {
             std::stringstream list(argv[++i]);
             std::string item;
@@ -197,6 +202,6 @@ int main(int argc, char** argv)
         printRunTable(withOrder);
         sarnelo::bench::printMapDrawing(argc, argv);
     }
-    printBestTable(instances, budgets, only.empty());
+    printBestTable(instances, budgets, only.empty(), book);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "database/CreateDatabase.h"
 #include "database/DemoData.h"
 #include "database/Directories.h"
+#include "database/Parameters.h"
 #include "database/Records.h"
 #include "common/Csv.h"
 #include "common/dbf/DbfError.h"
@@ -45,7 +46,7 @@ const char* kUsage =
     "  dump DIR TABLE [--where COLUMN=VALUE ...]   вывести строки таблицы в CSV\n"
     "  cut DIR --name NAME [--express | --kind TMAT;MAT;G3] [--order CUSTNUM] [--method 0|1|2|4]\n"
     "      [--status 0..4] [--sheet-order 0..2] [--threshold 10..99] [--coefficient 1..1000]\n"
-    "      [--time-limit SECONDS (метод 4, 0.1..3600)] [--seed N]\n"
+    "      [--time-limit SECONDS (метод 4, 0.1..3600)] [--seed N] [--book N (листов в пакете, 1..10)]\n"
     "      [--remnants cross|along] [--wait SECONDS]   произвести сарнело и вывести протокол\n"
     "  remnants DIR --section NBVRT [--sheet NUM] cross|along   пересчитать остатки раздела\n"
     "  cad-map DIR --section NBVRT          карта раскроя раздела в ras.DBF (каталог DB_SYS программы)\n"
@@ -244,6 +245,16 @@ int cmdCut(Context& c)
             if (!fmt::parseNumber(v, &seconds) || seconds < 0.1 || seconds > 3600)
                 throw BadUsage{QStringLiteral("--time-limit: ожидается число секунд от 0.1 до 3600, получено \"%1\"").arg(v)};
             o.timeLimit = seconds;
+        } else if (a == QLatin1String("--book")) {
+            const QString v = value();
+            bool ok = false;
+            const int sheets = v.trimmed().toInt(&ok);
+            if (!ok || sheets < kFewestBookSheets || sheets > kMostBookSheets)
+                throw BadUsage{QStringLiteral("--book: ожидается число листов в пакете от %1 до %2, получено \"%3\"")
+                                   .arg(kFewestBookSheets)
+                                   .arg(kMostBookSheets)
+                                   .arg(v)};
+            o.bookSheets = sheets;
         } else if (a == QLatin1String("--seed")) {
             o.seed = quint64(intOption(a, value(), 0, 2147483647));
         } else if (a == QLatin1String("--status")) {

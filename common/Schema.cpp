@@ -96,7 +96,7 @@ QVector<TableDef> build()
                  "ClrDet ClrOst ClrBlk FntDet FntOst FntBlk RasCol RRCMB5 RRCMB6 int, RRCBRasOst bool,"
                  "RRCMBRez RRCBLists VRCMB2 int,"
                  "ChUtkOst ChArc1 ChArc2 ChArc3 ChArc4 ChDelta ChDeltaK ChKrSys bool,"
-                 "KOD text(30), DialogDet text(50), BestTime money"},
+                 "KOD text(30), DialogDet text(50), BestTime money, BookSheets int"},
         {"RCOL", "Ch bool, NumGrid FieldN int, FieldName Title text(50), W H T ClrCol int,"
                  "NbCol autoinc, ColPrev ColNext int"},
         {"RVR", "VNAME text(30), OV int, NBVR autoinc"},

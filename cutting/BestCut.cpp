@@ -59,6 +59,7 @@ void RunBestMethod(Section& section, RecordSet& parts, RecordSet& stock, const B
     s.trim = settings.lkr;
     s.timeLimit = settings.timeLimit;
     s.seed = settings.seed;
+    s.book = settings.bookSheets;
     SearchProgress progress(reporter, settings.timeLimit);
     const cutting::BestLayout layout = cutting::BestCut(partList, stockList, s, &progress);
     if (reporter) {

@@ -14,6 +14,7 @@ struct BestRunSettings {
     double lrez = 0;          // kerf of the kind
     double timeLimit = 3;     // seconds of search
     quint64 seed = 1;
+    int bookSheets = 1;       // sheets the saw cuts at once
 };
 
 // Lays out the parts (RDET rows, grain by CUSTID: only "=" turns) on the stock

@@ -2,6 +2,7 @@
 
 #include "BestCut.h"
 #include "Remnants.h"
+#include "SectionLayouts.h"
 #include "RunChecks.h"
 #include "RunReporter.h"
 #include "VariantStorage.h"
@@ -11,6 +12,7 @@
 #include "common/Schema.h"
 #include "common/dbf/DbfError.h"
 #include "common/UsageFlags.h"
+#include "database/Parameters.h"
 #include "cutting/strip_engine.h"
 
 
@@ -302,7 +304,7 @@ CuttingResult CuttingRun::run(const CuttingOptions& o)
     return result;
 }
 
-QString CuttingRun::kindSummary(qint64 nbvrt, bool* unplacedLeft) const
+QString CuttingRun::kindSummary(qint64 nbvrt, int book, bool* unplacedLeft) const
 {
     RecordSet section = m_db.select(QStringLiteral("select ISPLST, OSTLST, OSTDET from RVRT where NBVRT = ?"), {nbvrt});
     *unplacedLeft = false;
@@ -319,9 +321,15 @@ QString CuttingRun::kindSummary(qint64 nbvrt, bool* unplacedLeft) const
     const double yield = sheetArea > 0 ? 100 * partArea / sheetArea : 0;
     const double unplaced = section.d("OSTDET");
     *unplacedLeft = unplaced > 0;
-    return QStringLiteral("Итог: листов использовано %1, листов осталось %2, деталей не размещено %3, выход %4 %")
-        .arg(fmt::shortest(section.d("ISPLST")), fmt::shortest(section.d("OSTLST")), fmt::shortest(unplaced),
-             fmt::number(yield, QStringLiteral("0.0")));
+    // The saw's share: distinct layouts and the cycles they take in books.
+    const SectionLayouts layouts = countSectionLayouts(m_db, nbvrt);
+    return QStringLiteral("Итог: листов использовано %1, раскладок %2, циклов пилы %3 при пакете %4, листов осталось %5, "
+                          "деталей не размещено %6, выход %7 %")
+        .arg(fmt::shortest(section.d("ISPLST")))
+        .arg(layouts.layouts())
+        .arg(layouts.cycles(book))
+        .arg(book)
+        .arg(fmt::shortest(section.d("OSTLST")), fmt::shortest(unplaced), fmt::number(yield, QStringLiteral("0.0")));
 }
 
 // The kind's transaction. While another program writes into the database
@@ -468,6 +476,20 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
 
     const bool linear = kind.i("UID") == 1;
     int method = linear ? 3 : o.method;
+    // The saw's book: the options', else the settings' (one sheet at a time
+    // where the database has no such setting yet). The best-yield method
+    // lays out by it and refuses a stored value outside its range; the
+    // other methods only count their saw cycles by it.
+    int book = o.bookSheets;
+    QString bookFault;
+    if (book <= 0 && cnf.hasColumn(QStringLiteral("BookSheets"))) {
+        const double stored = cnf.d("BookSheets");
+        bookFault = bookSheetsProblem(stored);
+        if (bookFault.isEmpty())
+            book = int(stored);
+    }
+    if (book <= 0)
+        book = kDefaultBookSheets;
     if (parts.isEmpty()) {
         // Every part row of the kind was refused: there is nothing to lay out.
     } else if (linear || o.method == 0 || o.method == 1) {
@@ -501,7 +523,11 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
             }
             if (limit <= 0)
                 limit = 3;
-            RunBestMethod(s, parts, stock, BestRunSettings{lkr, lrez, limit, o.seed}, m_reporter);
+            if (!bookFault.isEmpty()) {
+                log(QStringLiteral("Ошибка: ") + bookFault);
+                return KindOutcome::Failed;
+            }
+            RunBestMethod(s, parts, stock, BestRunSettings{lkr, lrez, limit, o.seed, book}, m_reporter);
         }
     } else {
         QString message;
@@ -537,7 +563,7 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
     // The summary is read before the commit, so that nothing after it can
     // turn a stored kind into a failed one.
     bool unplaced = false;
-    const QString summary = kindSummary(s.nbvrt, &unplaced);
+    const QString summary = kindSummary(s.nbvrt, book, &unplaced);
     t.commit();
     for (const QString& line : reasons)
         log(line);

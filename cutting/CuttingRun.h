@@ -31,6 +31,7 @@ struct CuttingOptions {
     int coefficient = 10;            // optimisation coefficient of the mixed method (1..1000)
     double timeLimit = 0;            // search time of the best-yield method per kind, seconds; 0: the settings'
     quint64 seed = 1;                // the best-yield method's seed: the same seed, the same layouts
+    int bookSheets = 0;              // sheets the saw cuts at once (1..10); 0: the settings'
     bool remnants = false;           // "Расчет остатков"
     int remnantDirection = 0;        // 0 "Поперечный рез", 1 "Продольный рез"
     // How long the mixed method waits for the exchange folder while another
@@ -98,7 +99,7 @@ private:
     KindOutcome processKind(RecordSet& kind, qint64& nbvr, const CuttingOptions& o, const QString& label,
                             CuttingResult& result);
     // "Итог: ..." of a stored section; tells whether parts stayed unplaced.
-    QString kindSummary(qint64 nbvrt, bool* unplacedLeft) const;
+    QString kindSummary(qint64 nbvrt, int book, bool* unplacedLeft) const;
     void log(const QString& line);
 
     Database m_db;

@@ -18,12 +18,17 @@ struct Region {
 // false, i.e. the cuts run parallel to y and separate ranges of x) and checks
 // every part at the next stage.
 bool cuttable(const std::vector<LayoutRect>& r, std::vector<int> idx, Region reg, int stage, bool splitX,
-              double kerf, int maxStages)
+              double kerf, int maxStages, StageRule rule)
 {
     if (idx.size() == 1) {
         const LayoutRect& p = r[idx[0]];
         if (std::abs(p.x - reg.x0) < kEps && std::abs(p.x + p.dx - reg.x1) < kEps && std::abs(p.y - reg.y0) < kEps &&
             std::abs(p.y + p.dy - reg.y1) < kEps)
+            return true;
+        // The trimming cut after the last stage: the element holds this one
+        // piece (it lies inside it: the element was cut to its extent), the
+        // saw takes off what is left beside it.
+        if (rule == StageRule::TrimmingFourthCut && stage == maxStages + 1)
             return true;
     }
     if (stage > maxStages)
@@ -43,7 +48,7 @@ bool cuttable(const std::vector<LayoutRect>& r, std::vector<int> idx, Region reg
             sub.y0 = from;
             sub.y1 = end;
         }
-        return cuttable(r, group, sub, stage + 1, !splitX, kerf, maxStages);
+        return cuttable(r, group, sub, stage + 1, !splitX, kerf, maxStages, rule);
     };
     for (int i : idx) {
         if (!group.empty() && lo(i) >= end + kerf - kEps) {
@@ -60,7 +65,7 @@ bool cuttable(const std::vector<LayoutRect>& r, std::vector<int> idx, Region reg
 } // namespace
 
 std::string checkGuillotine(double length, double width, double trim, double kerf,
-                            const std::vector<LayoutRect>& rects, int maxStages)
+                            const std::vector<LayoutRect>& rects, int maxStages, StageRule rule)
 {
     const Region sheet{trim, length - trim, trim, width - trim};
     for (const LayoutRect& p : rects)
@@ -81,9 +86,11 @@ std::string checkGuillotine(double length, double width, double trim, double ker
     std::vector<int> idx(rects.size());
     for (std::size_t i = 0; i < idx.size(); ++i)
         idx[i] = int(i);
-    if (cuttable(rects, idx, sheet, 1, false, kerf, maxStages) || cuttable(rects, idx, sheet, 1, true, kerf, maxStages))
+    if (cuttable(rects, idx, sheet, 1, false, kerf, maxStages, rule) ||
+        cuttable(rects, idx, sheet, 1, true, kerf, maxStages, rule))
         return {};
-    return "not cut by guillotine cuts in " + std::to_string(maxStages) + " stages";
+    return "not cut by guillotine cuts in " + std::to_string(maxStages) + " stages" +
+           (rule == StageRule::TrimmingFourthCut ? " and a trimming cut" : "");
 }
 
 std::string checkLayout(const std::vector<BestPart>& parts, const std::vector<BestStock>& stock,
@@ -122,7 +129,9 @@ std::string checkLayout(const std::vector<BestPart>& parts, const std::vector<Be
         if (sheets[s].empty())
             return "sheet " + std::to_string(s) + " holds no piece";
         const BestStock& st = stock[layout.sheets[s]];
-        const std::string fault = checkGuillotine(st.length, st.width, settings.trim, settings.kerf, sheets[s]);
+        const std::string fault = checkGuillotine(st.length, st.width, settings.trim, settings.kerf, sheets[s], 3,
+                                                  settings.trimmingCut ? StageRule::TrimmingFourthCut
+                                                                       : StageRule::ThreeStages);
         if (!fault.empty())
             return "sheet " + std::to_string(s) + ": " + fault;
     }

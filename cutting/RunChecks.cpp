@@ -176,6 +176,15 @@ QString bestTimeProblem(double seconds)
         .arg(settingRangeMessage(numericFieldCaption(NumericField::BestTime), *range), valueText(seconds));
 }
 
+QString bookSheetsProblem(double sheets)
+{
+    const SettingRange* range = settingRange(numericFieldColumn(NumericField::BookSheets));
+    if (!range || (sheets >= range->low && sheets <= range->high && sheets == std::floor(sheets)))
+        return QString();
+    return QStringLiteral("недопустимая настройка раскроя: %1 (записано %2)")
+        .arg(settingRangeMessage(numericFieldCaption(NumericField::BookSheets), *range), valueText(sheets));
+}
+
 UnplacedReason unplacedReason(double g1, double g2, bool mayTurn, const std::vector<StockRow>& stock,
                               const QHash<qint64, int>& usedOfRow, const FitRule& rule)
 {

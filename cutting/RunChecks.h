@@ -59,6 +59,8 @@ bool stockRowRefused(const RecordSet& row, RefusedRow* refused);
 QString cuttingSettingsProblem(double lrez, double lkr, bool ownSettings);
 // The search time of the best-yield method read from the settings row.
 QString bestTimeProblem(double seconds);
+// The same for the sheets the saw cuts at once ("Листов в пакете").
+QString bookSheetsProblem(double sheets);
 
 // One stock row the kind may use, with its size and count.
 struct StockRow {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sarnelo::cutting::detail {
 
@@ -266,7 +267,10 @@ bool PatternPlanner::step()
         m_filler.fillEveryHeight(0, m_residual, lp.y, &most);
         prove(lp.y, most);
     }
-    fix(index[best], std::max(1, int(std::floor(lp.x[best] + 1e-6))));
+    int copies = std::max(1, int(std::floor(lp.x[best] + 1e-6)));
+    if (m_book > 1 && m_plans > 0)
+        copies = bookCopies(index[best], lp.x[best], copies);
+    fix(index[best], copies);
     m_pricings = 0;
     m_complete = std::all_of(m_residual.begin(), m_residual.end(), [](int r) { return r <= 0; });
     return !m_complete;
@@ -393,6 +397,25 @@ int PatternPlanner::proveByProgramme(int mostPatterns)
             break;
     }
     return m_provenSheets;
+}
+
+int PatternPlanner::bookCopies(int pattern, double used, int copies) const
+{
+    // Whole copies the counts left allow.
+    const Pattern& p = m_patterns[std::size_t(pattern)];
+    int most = std::numeric_limits<int>::max();
+    for (std::size_t t = 0; t < p.count.size(); ++t)
+        if (p.count[t] > 0)
+            most = std::min(most, m_residual[t] / p.count[t]);
+    // Up to the next whole book where the programme nearly uses it so often
+    // and the counts allow it; else down to whole books; a pattern used less
+    // than a book stays as the programme has it.
+    const int up = (copies + m_book - 1) / m_book * m_book;
+    if (up > copies && up <= most && up - used <= 0.5 * m_book)
+        return up;
+    if (copies >= m_book)
+        return copies / m_book * m_book;
+    return copies;
 }
 
 void PatternPlanner::fix(int pattern, int copies)

@@ -58,6 +58,9 @@ public:
     // stacks of pieces too: denser sheets, found more slowly (worth it when
     // the budget leaves room for a few slower plans).
     void denserLater() { m_denserLater = true; }
+    // Sheets the saw cuts at once: the plans after the first fix their
+    // patterns in whole books where the programme uses them that often.
+    void setBook(int book) { m_book = book < 1 ? 1 : book; }
     // The plan as a layout (valid once complete).
     BestLayout layout() const;
     // The fewest sheets that any three-stage layout of the counts needs, as
@@ -75,6 +78,9 @@ private:
     };
     bool addPattern(Pattern p);
     void fix(int pattern, int copies);
+    // The copies to fix of a pattern the programme uses `used` times, in
+    // whole books where that is near what it uses.
+    int bookCopies(int pattern, double used, int copies) const;
     // The most valuable sheet for the counts left at prices y, and its worth;
     // by the quick filler or with strips of every height.
     Pattern bestSheet(const std::vector<double>& y, double& worth, bool everyHeight);
@@ -105,6 +111,7 @@ private:
     std::vector<std::vector<Placed>> m_checkpointSheets;
     std::uint64_t m_rng = 1;
     bool m_denserLater = false;
+    int m_book = 1;
     // The prices that proved the most sheets needed for all the counts, and
     // that number.
     std::vector<double> m_center;

@@ -1,5 +1,6 @@
 #include "best_engine.h"
 
+#include "SawCycles.h"
 #include "best_columns.h"
 #include "best_sheet.h"
 
@@ -9,10 +10,13 @@
 #include <cmath>
 #include <condition_variable>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <tuple>
 
 namespace sarnelo::cutting {
 
@@ -87,18 +91,25 @@ public:
 
     // One construction with the given piece values; false when it was
     // abandoned because the search is ending.
+    // `startDemand`: the counts still to lay (all of them when null);
+    // `sheetsTaken`: stock pieces already used, from the first rows on.
     bool build(const std::vector<double>& value, BestLayout& out, std::vector<double>* sheetFill,
-               std::vector<std::vector<int>>* sheetTypes, const std::atomic<bool>& abandon)
+               std::vector<std::vector<int>>* sheetTypes, const std::atomic<bool>& abandon,
+               const std::vector<int>* startDemand = nullptr, int sheetsTaken = 0)
     {
         std::vector<int> demand(m_parts.size());
         int remaining = 0;
         for (std::size_t t = 0; t < m_parts.size(); ++t) {
-            demand[t] = std::max(0, m_parts[t].count);
+            demand[t] = std::max(0, startDemand ? (*startDemand)[t] : m_parts[t].count);
             remaining += demand[t];
         }
         std::vector<int> avail(m_stock.size());
-        for (std::size_t r = 0; r < m_stock.size(); ++r)
+        for (std::size_t r = 0; r < m_stock.size(); ++r) {
             avail[r] = std::max(0, m_stock[r].count);
+            const int taken = std::min(avail[r], sheetsTaken);
+            avail[r] -= taken;
+            sheetsTaken -= taken;
+        }
         std::vector<bool> dead(m_stock.size(), false);
         out = BestLayout{};
         if (m_knapsack)
@@ -340,6 +351,272 @@ private:
     detail::SheetFiller m_filler;
 };
 
+// Pattern reduction for the saw: the layouts of the best layout so far are
+// taken again in whole books (each rounded up to the next book where the
+// counts allow it, else down), in an order by their repetitions with some
+// noise, and what they leave is built afresh. On one stock size a result on
+// as many sheets as the best is as good in stock and, often, cut in fewer
+// cycles. False when the search ended meanwhile.
+bool rebookLayout(Builder& builder, const BestLayout& best, const std::vector<BestPart>& parts,
+                  const std::vector<BestStock>& stock, int book, std::mt19937_64& rng, BestLayout& out,
+                  const std::atomic<bool>& abandon)
+{
+    const std::size_t n = parts.size();
+    const LayoutCount count = countLayouts(best, parts, stock);
+    const int layouts = count.layouts();
+    std::vector<std::vector<BestPiece>> pieces(static_cast<std::size_t>(layouts));
+    std::vector<std::vector<int>> uses(static_cast<std::size_t>(layouts), std::vector<int>(n, 0));
+    for (const BestPiece& p : best.pieces) {
+        const int layout = count.layoutOf[std::size_t(p.sheet)];
+        if (count.firstSheet[std::size_t(layout)] != p.sheet)
+            continue;
+        pieces[std::size_t(layout)].push_back(p);
+        ++uses[std::size_t(layout)][std::size_t(p.part)];
+    }
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::pair<double, int>> order;
+    for (int l = 0; l < layouts; ++l)
+        order.emplace_back(count.repeats[std::size_t(l)] * (0.6 + 0.8 * unit(rng)), l);
+    std::sort(order.begin(), order.end(), std::greater<>());
+
+    std::vector<int> residual(n);
+    for (std::size_t t = 0; t < n; ++t)
+        residual[t] = std::max(0, parts[t].count);
+    std::vector<int> fixedOf;   // the layout of every sheet taken again
+    for (const auto& [key, l] : order) {
+        (void)key;
+        int most = std::numeric_limits<int>::max();
+        for (std::size_t t = 0; t < n; ++t)
+            if (uses[std::size_t(l)][t] > 0)
+                most = std::min(most, residual[t] / uses[std::size_t(l)][t]);
+        if (most == std::numeric_limits<int>::max())
+            continue;
+        const int r = count.repeats[std::size_t(l)];
+        const int up = (r + book - 1) / book * book;
+        int copies = up <= most && unit(rng) < 0.7 ? up : std::min(r / book * book, most / book * book);
+        for (int c = 0; c < copies; ++c) {
+            fixedOf.push_back(l);
+            for (std::size_t t = 0; t < n; ++t)
+                residual[t] -= uses[std::size_t(l)][t];
+        }
+    }
+    // The counts left: built afresh with the prices of the first construction.
+    std::vector<double> value(n);
+    for (std::size_t t = 0; t < n; ++t)
+        value[t] = std::max(1e-9, parts[t].length * parts[t].width) * (1.0 + 0.05 * (2 * unit(rng) - 1));
+    BestLayout rest;
+    if (!builder.build(value, rest, nullptr, nullptr, abandon, &residual, int(fixedOf.size())))
+        return false;
+
+    out = BestLayout{};
+    std::size_t row = 0;
+    int usedOfRow = 0;
+    for (const int l : fixedOf) {
+        while (row < stock.size() && usedOfRow >= stock[row].count) {
+            ++row;
+            usedOfRow = 0;
+        }
+        if (row == stock.size())
+            return false;   // cannot happen on the best layout's own sheets, but never lay beyond the stock
+        ++usedOfRow;
+        const int sheet = int(out.sheets.size());
+        out.sheets.push_back(int(row));
+        out.stockArea += stock[row].length * stock[row].width;
+        for (BestPiece p : pieces[std::size_t(l)]) {
+            p.sheet = sheet;
+            out.pieces.push_back(p);
+        }
+    }
+    const int offset = int(out.sheets.size());
+    for (const int r : rest.sheets)
+        out.sheets.push_back(r);
+    out.stockArea += rest.stockArea;
+    for (BestPiece p : rest.pieces) {
+        p.sheet += offset;
+        out.pieces.push_back(p);
+    }
+    out.unplaced = rest.unplaced;
+    out.unplacedTotal = rest.unplacedTotal;
+    out.leftover = rest.sheets.empty() ? 0 : rest.leftover;
+    return true;
+}
+
+// The stock rows of a layout on one stock size given again in the order of
+// the rows, as far as their counts go, with its stock area; false when the
+// rows hold fewer sheets.
+bool restock(BestLayout& layout, const std::vector<BestStock>& stock)
+{
+    std::size_t row = 0;
+    int usedOfRow = 0;
+    layout.stockArea = 0;
+    for (int& r : layout.sheets) {
+        while (row < stock.size() && usedOfRow >= stock[row].count) {
+            ++row;
+            usedOfRow = 0;
+        }
+        if (row == stock.size())
+            return false;
+        ++usedOfRow;
+        r = int(row);
+        layout.stockArea += stock[row].length * stock[row].width;
+    }
+    return true;
+}
+
+// Exchange for the saw: a layout cut r times, r not a whole number of books,
+// is given the copies its last book lacks, their pieces taken from a few
+// sheets of other layouts that are not whole books either; what those sheets
+// held besides is built afresh on the sheets left over. A step that needs no
+// more sheets and cuts fewer cycles (or as many in fewer layouts) is kept.
+// One stock size; tries while `goOn` says so (and gives up after many
+// attempts in a row that gained nothing); true when the layout was improved.
+bool exchangeForBooks(Builder& builder, BestLayout& layout, const std::vector<BestPart>& parts,
+                      const std::vector<BestStock>& stock, int book, std::mt19937_64& rng,
+                      const std::function<bool()>& goOn, const std::atomic<bool>& abandon)
+{
+    constexpr int kMostSheetsTaken = 8;
+    const std::size_t n = parts.size();
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    bool improved = false;
+    int failures = 0;
+    while (goOn() && failures < 200) {
+        const LayoutCount count = countLayouts(layout, parts, stock);
+        const std::size_t sheets = layout.sheets.size();
+        std::vector<std::vector<int>> onSheet(sheets);
+        for (std::size_t i = 0; i < layout.pieces.size(); ++i)
+            onSheet[std::size_t(layout.pieces[i].sheet)].push_back(int(i));
+        std::vector<int> open;   // layouts whose last book is not full
+        for (int l = 0; l < count.layouts(); ++l)
+            if (count.repeats[std::size_t(l)] % book != 0)
+                open.push_back(l);
+        if (open.size() < 2)
+            return improved;
+        const int target = open[std::size_t(rng() % open.size())];
+        const int k = book - count.repeats[std::size_t(target)] % book;
+        const int model = count.firstSheet[std::size_t(target)];
+        std::vector<int> uses(n, 0);
+        for (const int i : onSheet[std::size_t(model)])
+            ++uses[std::size_t(layout.pieces[std::size_t(i)].part)];
+        std::vector<int> needed(n, 0);
+        for (std::size_t t = 0; t < n; ++t)
+            needed[t] = k * uses[t];
+
+        // Sheets of other open layouts, those supplying most of what is
+        // needed first (with noise, so that another attempt takes others).
+        std::vector<std::pair<double, int>> supply;
+        for (std::size_t s = 0; s < sheets; ++s) {
+            const int l = count.layoutOf[s];
+            if (l == target || count.repeats[std::size_t(l)] % book == 0)
+                continue;
+            std::vector<int> have(n, 0);
+            int useful = 0;
+            for (const int i : onSheet[s]) {
+                const int t = layout.pieces[std::size_t(i)].part;
+                if (have[std::size_t(t)]++ < needed[std::size_t(t)])
+                    ++useful;
+            }
+            if (useful > 0)
+                supply.emplace_back(useful * (0.7 + 0.6 * unit(rng)), int(s));
+        }
+        std::sort(supply.begin(), supply.end(), std::greater<>());
+        std::vector<int> left = needed;
+        int missing = 0;
+        for (const int x : left)
+            missing += x;
+        std::vector<int> taken;
+        std::vector<int> freed(n, 0);
+        for (const auto& [score, s] : supply) {
+            (void)score;
+            if (missing == 0 || int(taken.size()) >= kMostSheetsTaken)
+                break;
+            bool helps = false;
+            for (const int i : onSheet[std::size_t(s)])
+                helps = helps || left[std::size_t(layout.pieces[std::size_t(i)].part)] > 0;
+            if (!helps)
+                continue;
+            taken.push_back(s);
+            for (const int i : onSheet[std::size_t(s)]) {
+                const std::size_t t = std::size_t(layout.pieces[std::size_t(i)].part);
+                if (left[t] > 0) {
+                    --left[t];
+                    --missing;
+                } else {
+                    ++freed[t];
+                }
+            }
+        }
+        // The sheets taken must hold the missing copies' pieces and leave
+        // room: k of them become copies, the rest take what is freed.
+        if (missing > 0 || int(taken.size()) < k) {
+            ++failures;
+            continue;
+        }
+        std::vector<double> value(n);
+        for (std::size_t t = 0; t < n; ++t)
+            value[t] = std::max(1e-9, parts[t].length * parts[t].width) * (1.0 + 0.05 * (2 * unit(rng) - 1));
+        BestLayout rest;
+        if (!builder.build(value, rest, nullptr, nullptr, abandon, &freed, 0))
+            return improved;
+        if (rest.unplacedTotal > 0 || int(rest.sheets.size()) > int(taken.size()) - k) {
+            ++failures;
+            continue;
+        }
+        // The new layout: the sheets not taken in their order, the copies,
+        // then the sheets built afresh.
+        BestLayout next;
+        std::vector<char> isTaken(sheets, 0);
+        for (const int s : taken)
+            isTaken[std::size_t(s)] = 1;
+        for (std::size_t s = 0; s < sheets; ++s) {
+            if (isTaken[s])
+                continue;
+            const int sheet = int(next.sheets.size());
+            next.sheets.push_back(layout.sheets[s]);
+            for (const int i : onSheet[s]) {
+                BestPiece p = layout.pieces[std::size_t(i)];
+                p.sheet = sheet;
+                next.pieces.push_back(p);
+            }
+        }
+        for (int c = 0; c < k; ++c) {
+            const int sheet = int(next.sheets.size());
+            next.sheets.push_back(layout.sheets[std::size_t(model)]);
+            for (const int i : onSheet[std::size_t(model)]) {
+                BestPiece p = layout.pieces[std::size_t(i)];
+                p.sheet = sheet;
+                next.pieces.push_back(p);
+            }
+        }
+        const int offset = int(next.sheets.size());
+        for (const int r : rest.sheets)
+            next.sheets.push_back(r);
+        for (BestPiece p : rest.pieces) {
+            p.sheet += offset;
+            next.pieces.push_back(p);
+        }
+        if (!restock(next, stock)) {
+            ++failures;
+            continue;
+        }
+        next.unplaced = layout.unplaced;
+        next.unplacedTotal = layout.unplacedTotal;
+        // The last sheet is now one built afresh, or a copy (whose free
+        // room is not known here: counted as none).
+        next.leftover = rest.sheets.empty() ? 0 : rest.leftover;
+        countSawCycles(next, parts, stock, book);
+        if (next.stockArea <= layout.stockArea + 1e-6 &&
+            (next.cycles < layout.cycles || (next.cycles == layout.cycles && next.layouts < layout.layouts))) {
+            next.secondsToBest = layout.secondsToBest;
+            layout = std::move(next);
+            improved = true;
+            failures = 0;
+        } else {
+            ++failures;
+        }
+    }
+    return improved;
+}
+
 } // namespace
 
 bool betterLayout(const BestLayout& a, const BestLayout& b)
@@ -350,7 +627,75 @@ bool betterLayout(const BestLayout& a, const BestLayout& b)
         return a.stockArea < b.stockArea;
     if (a.sheets.size() != b.sheets.size())
         return a.sheets.size() < b.sheets.size();
+    if (a.cycles != b.cycles)
+        return a.cycles < b.cycles;
+    if (a.layouts != b.layouts)
+        return a.layouts < b.layouts;
     return a.leftover > b.leftover + 1e-6;
+}
+
+void countSawCycles(BestLayout& layout, const std::vector<BestPart>& parts, const std::vector<BestStock>& stock,
+                    int book)
+{
+    if (book <= 1) {
+        layout.cycles = (long long)layout.sheets.size();
+        layout.layouts = 0;
+        return;
+    }
+    const LayoutCount count = countLayouts(layout, parts, stock);
+    layout.cycles = count.cycles(book);
+    layout.layouts = count.layouts();
+}
+
+void unifySameSheets(BestLayout& layout, const std::vector<BestPart>& parts, const std::vector<BestStock>& stock)
+{
+    // Part rows of one size and grain are one piece to the saw (rows of
+    // several orders often are): a class for each.
+    std::vector<int> classOf(parts.size());
+    {
+        std::map<std::tuple<double, double, bool>, int> classes;
+        for (std::size_t t = 0; t < parts.size(); ++t)
+            classOf[t] = classes.emplace(std::make_tuple(parts[t].length, parts[t].width, parts[t].mayTurn),
+                                         int(classes.size()))
+                             .first->second;
+    }
+    const std::size_t sheets = layout.sheets.size();
+    std::vector<std::vector<std::size_t>> onSheet(sheets);
+    for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
+        const int s = layout.pieces[i].sheet;
+        if (s >= 0 && std::size_t(s) < sheets)
+            onSheet[std::size_t(s)].push_back(i);
+    }
+    // A sheet's content: its stock size and the classes of its pieces.
+    std::map<std::tuple<double, double, std::vector<int>>, std::size_t> firstWith;
+    // The last sheet keeps its own layout, and with it the leftover it was chosen by.
+    for (std::size_t s = 0; s + 1 < sheets; ++s) {
+        std::vector<int> types;
+        for (const std::size_t i : onSheet[s])
+            types.push_back(classOf[std::size_t(layout.pieces[i].part)]);
+        std::sort(types.begin(), types.end());
+        const BestStock& st = stock[std::size_t(layout.sheets[s])];
+        const auto [it, added] = firstWith.emplace(std::make_tuple(st.length, st.width, std::move(types)), s);
+        if (added || onSheet[s].empty())
+            continue;
+        // The pieces of this sheet take the places of the first sheet's
+        // pieces of the same class, in order.
+        const std::vector<std::size_t>& model = onSheet[it->second];
+        std::vector<std::size_t> mine = onSheet[s];
+        std::vector<std::size_t> theirs = model;
+        const auto byPart = [&](std::size_t x, std::size_t y) {
+            return classOf[std::size_t(layout.pieces[x].part)] < classOf[std::size_t(layout.pieces[y].part)];
+        };
+        std::stable_sort(mine.begin(), mine.end(), byPart);
+        std::stable_sort(theirs.begin(), theirs.end(), byPart);
+        for (std::size_t k = 0; k < mine.size(); ++k) {
+            BestPiece& p = layout.pieces[mine[k]];
+            const BestPiece& q = layout.pieces[theirs[k]];
+            p.x = q.x;
+            p.y = q.y;
+            p.turned = q.turned;
+        }
+    }
 }
 
 // The searches run in rounds: in round r search w makes its construction r,
@@ -368,6 +713,15 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
     const auto start = clock::now();
     const auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
     const int threads = std::clamp(settings.threads, 1, 8);
+    const int book = std::max(1, settings.book);
+    // Every layout a search makes is counted for the saw before it is
+    // compared; with books of several sheets, sheets of the same pieces first
+    // take one layout.
+    const auto forTheSaw = [&](BestLayout& layout) {
+        if (book > 1)
+            unifySameSheets(layout, parts, stock);
+        countSawCycles(layout, parts, stock, book);
+    };
 
     // One stock size: a layout on as many sheets as the parts' area needs
     // cannot be bettered in sheets, and the search ends there.
@@ -388,6 +742,11 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
     // them; orders of very many part rows make the programme slow to solve.
     const bool planByPatterns = oneSize && pieces > 300 && parts.size() <= 200;
     constexpr int kPlanStepsPerRound = 20;
+    constexpr int kExchangesPerRound = 40;
+    // The last fifth of a budget goes to the saw as well when the sheets are
+    // not proved the fewest: on the large orders the sheets are found by the
+    // plans of the other search by then.
+    constexpr double kSawShare = 0.8;
     // Orders of one stock size too small or too varied for the plans are
     // still proved on, by a programme of a few patterns (a fraction of a
     // second on a few hundred pieces).
@@ -434,7 +793,11 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
             provenSheets = std::max(provenSheets, std::size_t(proven[w]));
         haveBest.store(haveLayout);
         ++round;
-        const bool atBound = oneSize && haveLayout && best.unplacedTotal == 0 && best.sheets.size() <= provenSheets;
+        // At the fewest sheets the search ends, unless the saw could still
+        // cut them in fewer books.
+        const bool fewestCycles = best.cycles <= (static_cast<long long>(best.sheets.size()) + book - 1) / book;
+        const bool atBound = oneSize && haveLayout && best.unplacedTotal == 0 && best.sheets.size() <= provenSheets &&
+                             fewestCycles;
         const bool enough = settings.maxIterations > 0 && round >= settings.maxIterations;
         if (atBound || enough || interrupt.load())
             finished.store(true);
@@ -476,6 +839,7 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
                 // complete plan every other plan takes its end again.
                 if (!planner) {
                     planner = std::make_unique<detail::PatternPlanner>(parts, stock, settings.kerf, settings.trim);
+                    planner->setBook(book);
                     if (settings.timeLimit <= 0 || settings.timeLimit >= kDenserPlansBudget)
                         planner->denserLater();
                     planner->start(best, settings.seed + std::uint64_t(w));
@@ -492,8 +856,49 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
                         break;
                 proven[w] = planner->provenSheets();
                 done[w] = planner->complete() ? 1 : 0;
-                if (done[w])
+                if (done[w]) {
                     slot[w] = planner->layout();
+                    forTheSaw(slot[w]);
+                }
+                sync.arriveAndWait();
+                continue;
+            }
+            // With books of several sheets, once the best layout is on the
+            // fewest sheets proved possible (or in the last fifth of the
+            // budget), the first search spends its rounds on the saw: the
+            // best layout taken again in whole books, or pieces exchanged
+            // between sheets so that a layout fills its last book. (Before
+            // that its rounds are worth more to the sheets; `best` and
+            // `provenSheets` change only between rounds.)
+            const bool sheetsProved = oneSize && haveBest.load() && best.unplacedTotal == 0 &&
+                                      best.sheets.size() <= provenSheets;
+            const bool lastStretch = oneSize && haveBest.load() && best.unplacedTotal == 0 && settings.timeLimit > 0 &&
+                                     elapsed() > kSawShare * settings.timeLimit;
+            if (book > 1 && w == 0 && (sheetsProved || lastStretch)) {
+                const BestLayout from = best;
+                builder.m_branches = 1;
+                builder.m_knapsack = true;
+                BestLayout attempt;
+                done[w] = 0;
+                if (from.unplacedTotal == 0) {
+                    if (it % 2 == 0) {
+                        if (rebookLayout(builder, from, parts, stock, book, rng, attempt, interrupt)) {
+                            forTheSaw(attempt);
+                            slot[w] = std::move(attempt);
+                            done[w] = 1;
+                        }
+                    } else {
+                        attempt = from;
+                        // So many attempts a round, not so long: the same
+                        // seed and rounds still give the same layout.
+                        int attempts = 0;
+                        const auto goOn = [&] { return !interrupt.load() && attempts++ < kExchangesPerRound; };
+                        if (exchangeForBooks(builder, attempt, parts, stock, book, rng, goOn, interrupt)) {
+                            slot[w] = std::move(attempt);
+                            done[w] = 1;
+                        }
+                    }
+                }
                 sync.arriveAndWait();
                 continue;
             }
@@ -528,6 +933,7 @@ BestLayout searchLayouts(const std::vector<BestPart>& parts, const std::vector<B
                 types.clear();
                 if (!builder.build(value, layout, &fill, &types, *abandon))
                     break;
+                forTheSaw(layout);
                 if (!done[w] || betterLayout(layout, slot[w]))
                     slot[w] = layout;
                 done[w] = 1;

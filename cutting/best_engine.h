@@ -45,6 +45,11 @@ struct BestSettings {
     double timeLimit = 3;       // seconds; the first layout is always completed
     std::uint64_t seed = 1;     // the same seed gives the same sequence of layouts
     int threads = 2;            // searches run side by side
+    int book = 1;               // sheets the saw cuts at once: layouts repeated in whole books save cycles
+    // The saw may trim a piece narrower than its column by a fourth cut. The
+    // layouts made are of three stages, which such a saw cuts as well; the
+    // layout checker accepts the fourth cut by it.
+    bool trimmingCut = false;
     long long maxIterations = 0; // > 0: stop after so many constructions (per search)
 };
 
@@ -66,6 +71,11 @@ struct BestLayout {
     int unplacedTotal = 0;
     double stockArea = 0;           // area of the stock used
     double leftover = 0;            // the largest free rectangle left on the last sheet
+    // The saw's share (see SawCycles.h), counted with the settings' book;
+    // with a book of one sheet the cycles are the sheets and the layouts are
+    // not counted (0), so that the choice between layouts is as it always was.
+    long long cycles = 0;
+    int layouts = 0;
     double secondsToBest = 0;       // when this layout was found
     int provenSheets = 0;           // no three-stage layout has fewer sheets (as far as proved; 0: not known)
     long long iterations = 0;       // constructions tried in all
@@ -73,8 +83,22 @@ struct BestLayout {
 };
 
 // True when a is better than b: fewer unplaced pieces, less stock area, fewer
-// sheets, then a larger leftover on the last sheet.
+// sheets, fewer saw cycles, fewer distinct layouts, then a larger leftover on
+// the last sheet. Cycles are bought only at the same stock area: a layout
+// with fewer cycles on more stock is never better.
 bool betterLayout(const BestLayout& a, const BestLayout& b);
+
+// Counts the layout's cycles and distinct layouts for `book` sheets cut at
+// once (as BestLayout describes).
+void countSawCycles(BestLayout& layout, const std::vector<BestPart>& parts, const std::vector<BestStock>& stock,
+                    int book);
+
+// Sheets of one stock size that hold the same pieces laid out differently
+// take the layout of the first of them: the saw then cuts them as one book.
+// Pieces of part rows of the same size and grain count as the same. Every
+// piece keeps its sheet; only positions (and turns, as the first sheet has
+// them) change; the last sheet keeps its own.
+void unifySameSheets(BestLayout& layout, const std::vector<BestPart>& parts, const std::vector<BestStock>& stock);
 
 // What the run is told while the search works; called on the calling thread.
 class BestProgress {

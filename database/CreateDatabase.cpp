@@ -1,6 +1,7 @@
 #include "CreateDatabase.h"
 
 #include "Connection.h"
+#include "Parameters.h"
 #include "common/Database.h"
 #include "common/Files.h"
 #include "common/Schema.h"
@@ -33,6 +34,7 @@ const QVector<std::pair<QString, QVariant>>& settingsDefaults()
         {"KOD", QString()}, {"DialogDet", QString(25, '0')},
         // Seconds the best-yield method searches per material kind.
         {"BestTime", 3},
+        {"BookSheets", kDefaultBookSheets},
     };
     return values;
 }
@@ -175,6 +177,12 @@ void ensureIndexes(const Database& db)
                     .arg(schema::columnDefinition(*schema::table(QStringLiteral("RCNF"))->column(QStringLiteral("BestTime")),
                                                   db.dialect())));
         db.exec(QStringLiteral("update RCNF set BestTime = 3"));
+    }
+    if (!cnf.hasColumn(QStringLiteral("BookSheets"))) {
+        db.exec(QStringLiteral("ALTER TABLE RCNF ADD COLUMN BookSheets %1")
+                    .arg(schema::columnDefinition(*schema::table(QStringLiteral("RCNF"))->column(QStringLiteral("BookSheets")),
+                                                  db.dialect())));
+        db.exec(QStringLiteral("update RCNF set BookSheets = ?"), {kDefaultBookSheets});
     }
     for (const auto& [name, on] : secondaryIndexes())
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(name, on));

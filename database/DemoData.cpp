@@ -238,11 +238,11 @@ void fillDemoData(const Database& db)
     for (const Kind& k : kKinds)
         AddGrpUsed(db, QString::fromUtf8(k.tmat), QString::fromUtf8(k.mat), k.g3, k.linear);
     // A realistic saw and a remnant threshold a workshop would keep: a kerf of
-    // 4 mm, a 10 mm trim, remnants with both sides of at least 200 mm and an
+    // 4 mm, a 10 mm trim, books of three sheets, remnants with both sides of at least 200 mm and an
     // area of at least 0.1 m². (A new database keeps the creation script's
     // defaults; these are the demo workshop's own.)
-    db.exec(QStringLiteral("update RCNF set Lrez = ?, Lkr = ?, MinSize = ?, MinS = ?"),
-            {kDemoKerf, kDemoTrim, kDemoRemnantSide, kDemoRemnantArea});
+    db.exec(QStringLiteral("update RCNF set Lrez = ?, Lkr = ?, MinSize = ?, MinS = ?, BookSheets = ?"),
+            {kDemoKerf, kDemoTrim, kDemoRemnantSide, kDemoRemnantArea, kDemoBookSheets});
     // Glass is cut with a thin wheel and a narrow trim of its own.
     db.exec(QStringLiteral("update RGRP set CHGN = 1, LREZ = 2, LKR = 5 where TMAT = ?"), {QStringLiteral("Стекло")});
 

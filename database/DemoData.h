@@ -12,6 +12,8 @@ inline constexpr double kDemoKerf = 4;
 inline constexpr double kDemoTrim = 10;
 inline constexpr double kDemoRemnantSide = 200;
 inline constexpr double kDemoRemnantArea = 0.1;
+// Its panel saw cuts books of three sheets of chipboard.
+inline constexpr int kDemoBookSheets = 3;
 
 // Fills an empty database made by the creation script.
 void fillDemoData(const Database& db);

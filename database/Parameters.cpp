@@ -225,6 +225,8 @@ const SettingRange kSettingRanges[] = {
     {"ChKrSys", 0, 1, true},
     // Seconds the best-yield method searches per material kind.
     {"BestTime", 0.1, 3600, false},
+    // Sheets the panel saw cuts at once (a book of identical layouts).
+    {"BookSheets", kFewestBookSheets, kMostBookSheets, true},
 };
 
 } // namespace
@@ -311,6 +313,7 @@ const NumericColumn kNumeric[kNumericFieldCount] = {
     {NumericField::DeltaKG2, "DeltaKG2", "0.##", "По ширине для криволин. детали"},
     {NumericField::Kof, "Kof", nullptr, "Коэф-т корректировки отчета"},
     {NumericField::BestTime, "BestTime", "0.##", "Время поиска наилучшего раскроя"},
+    {NumericField::BookSheets, "BookSheets", nullptr, "Листов в пакете"},
 };
 
 struct FlagColumn {
@@ -372,7 +375,8 @@ QString numericFieldColumn(NumericField field)
 
 QString notANumberMessage(NumericField field)
 {
-    if (field == NumericField::Kof)
+    const SettingRange* range = settingRange(numericFieldColumn(field));
+    if (range && range->whole)
         return QStringLiteral("Значение поля «%1» не является целым числом").arg(numericFieldCaption(field));
     return QStringLiteral("Значение поля «%1» не является числом").arg(numericFieldCaption(field));
 }
@@ -408,7 +412,8 @@ SaveOutcome saveParameters(const Database& db, const QString& progDir, const Par
         const QString text = values.number(n.field).trimmed();
         double number = 0;
         bool ok = fmt::parseNumber(text, &number);
-        if (ok && n.field == NumericField::Kof) {
+        const SettingRange* range = settingRange(QString::fromLatin1(n.column));
+        if (ok && range && range->whole) {
             bool isInt = false;
             number = text.toInt(&isInt);
             ok = isInt;
@@ -419,7 +424,6 @@ SaveOutcome saveParameters(const Database& db, const QString& progDir, const Par
             out.message = notANumberMessage(n.field);
             return out;
         }
-        const SettingRange* range = settingRange(QString::fromLatin1(n.column));
         if (range && (number < range->low || number > range->high)) {
             out.badNumber = true;
             out.field = n.field;

@@ -73,6 +73,13 @@ bool writeRPath(const QString& progDir, const ExternalPrograms& programs);
 
 // ------------------------------------------------------ Ranges of settings
 
+// "Листов в пакете" (`BookSheets`): how many identical sheets the panel saw
+// cuts at once. A new database cuts one at a time; older databases get the
+// same value when the start-up adds the column.
+inline constexpr int kFewestBookSheets = 1;
+inline constexpr int kMostBookSheets = 10;
+inline constexpr int kDefaultBookSheets = 1;
+
 // The values a numeric column of the settings row may take. Both the
 // parameters dialog and the command line's `set` check against this one
 // table, so that no road writes a kerf of -5 mm or an edge trim of a
@@ -102,8 +109,8 @@ bool checkSettingText(const QString& column, const QString& text, const QString&
 // ------------------------------------------------------ Dialog values
 
 // The numeric entries of the dialog, in the order they are checked.
-enum class NumericField { Lkr, Lrez, MinSize, MinS, DeltaG1, DeltaG2, DeltaKG1, DeltaKG2, Kof, BestTime };
-inline constexpr int kNumericFieldCount = 10;
+enum class NumericField { Lkr, Lrez, MinSize, MinS, DeltaG1, DeltaG2, DeltaKG1, DeltaKG2, Kof, BestTime, BookSheets };
+inline constexpr int kNumericFieldCount = 11;
 
 // The field's name as the user reads it in a message.
 QString numericFieldCaption(NumericField field);

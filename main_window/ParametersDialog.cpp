@@ -171,6 +171,12 @@ QWidget* ParametersDialog::geometryPage()
     g->addWidget(bestLabel, 3, 0);
     g->addWidget(best, 3, 1);
     g->addWidget(unit(QStringLiteral("сек."), sheet), 3, 2);
+    auto* bookLabel = new QLabel(QStringLiteral("&Листов в пакете:"), sheet);
+    QLineEdit* book = numberField(NumericField::BookSheets, "edBookSheets");
+    bookLabel->setBuddy(book);
+    g->addWidget(bookLabel, 4, 0);
+    g->addWidget(book, 4, 1);
+    g->addWidget(unit(QStringLiteral("шт."), sheet), 4, 2);
     g->setColumnStretch(3, 1);
     v->addWidget(sheet);
 

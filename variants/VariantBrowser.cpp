@@ -70,6 +70,10 @@ VariantBrowser::VariantBrowser(const Database& db, const AppDirs& dirs, QWidget*
     m_sheets = new RowsModel(
         {
             numberColumn(QStringLiteral("№ листа"), QStringLiteral("NUM")),
+            // "× 3" beside the first of three sheets of one layout: the
+            // operator cuts them as one book.
+            {QStringLiteral("Пакет"), [this](const RecordSet& r) { return m_layouts.mark(r.i("NUM")); },
+             Qt::AlignCenter},
             textColumn(QStringLiteral("Артикул"), QStringLiteral("NLS")),
             numberColumn(QStringLiteral("Длина, мм"), QStringLiteral("G1"), QStringLiteral("0.##")),
             numberColumn(QStringLiteral("Ширина, мм"), QStringLiteral("G2"), QStringLiteral("0.##")),
@@ -379,6 +383,7 @@ void VariantBrowser::loadSheets()
 {
     m_reloading = true;
     const qint64 nbvrt = currentSection();
+    m_layouts = nbvrt == 0 ? SectionLayouts{} : countSectionLayouts(m_db, nbvrt);
     if (nbvrt == 0)
         m_sheets->clear();
     else

@@ -9,6 +9,7 @@
 // its lists between openings unless the caller clears the loaded flag.
 
 #include "common/Database.h"
+#include "cutting/SectionLayouts.h"
 #include "variants/VariantQueries.h"
 
 #include <QDialog>
@@ -206,6 +207,7 @@ private:
     QTableView* m_piecesView = nullptr;
     QTableView* m_blockView = nullptr;
     QWidget* m_blockPanel = nullptr;
+    SectionLayouts m_layouts;         // the current section's repeated layouts
     RowsModel* m_sections = nullptr;
     RowsModel* m_sheets = nullptr;
     RowsModel* m_pieces = nullptr;

@@ -168,7 +168,7 @@ void VariantBrowser::buildWindow()
     m_sectionsView = makeGrid(m_sections, this);
     setColumnWidths(m_sectionsView, {150, 80, 150, 60, 64, 50, 80, 70, 50});
     m_sheetsView = makeGrid(m_sheets, this);
-    setColumnWidths(m_sheetsView, {56, 70, 72, 76, 92, 64, 72, 72, 80, 64, 150});
+    setColumnWidths(m_sheetsView, {56, 52, 70, 72, 76, 92, 64, 72, 72, 80, 64, 150});
     m_piecesView = makeGrid(m_pieces, this);
     setColumnWidths(m_piecesView, {24, 44, 70, 64, 90, 76, 72, 76, 40, 160});
     m_piecesView->viewport()->installEventFilter(this);

@@ -141,6 +141,17 @@ void CuttingRunDialog::buildWindow()
     m_searchTime->setDecimals(1);
     m_searchTime->setValue(3);
     m_timePanel = methodPanel(QStringLiteral("Время поиска на вид материала:"), m_searchTime, QStringLiteral("с"));
+    // Beside it the saw's book (the settings' BookSheets): the method then
+    // repeats layouts in whole books where that costs no sheet.
+    m_book = new QSpinBox(m_timePanel);
+    m_book->setRange(kFewestBookSheets, kMostBookSheets);
+    m_book->setValue(kDefaultBookSheets);
+    auto* bookLabel = new QLabel(QStringLiteral("Листов в пакете:"), m_timePanel);
+    bookLabel->setBuddy(m_book);
+    auto* timeRow = static_cast<QHBoxLayout*>(m_timePanel->layout());
+    timeRow->insertSpacing(timeRow->count() - 1, 16);
+    timeRow->insertWidget(timeRow->count() - 1, bookLabel);
+    timeRow->insertWidget(timeRow->count() - 1, m_book);
 
     m_remnants = new QCheckBox(QStringLiteral("Расчет остатков"), m_choices);
     m_direction = new QComboBox(m_choices);
@@ -234,6 +245,8 @@ void CuttingRunDialog::loadRememberedChoices()
         index(m_sheetOrder, cnf.i("RRCBLists"));
         if (cnf.d("BestTime") > 0)
             m_searchTime->setValue(cnf.d("BestTime"));
+        if (cnf.hasColumn("BookSheets") && cnf.i("BookSheets") > 0)
+            m_book->setValue(cnf.i("BookSheets"));
         m_direction->setEnabled(m_remnants->isChecked());
     } catch (const DbError& e) {
         DialogService::current().error(databaseErrorText(e.message()));
@@ -271,8 +284,10 @@ CuttingOptions CuttingRunDialog::options() const
     o.visibleParts = m_host.visiblePartCount ? m_host.visiblePartCount() : -1;
     // The fourth entry is method 4 (3 is the linear method, chosen by the kind).
     o.method = m_method->currentIndex() == 3 ? 4 : m_method->currentIndex();
-    if (o.method == 4)
+    if (o.method == 4) {
         o.timeLimit = m_searchTime->value();
+        o.bookSheets = m_book->value();
+    }
     o.materialStatus = m_status->currentIndex();
     o.sheetOrder = m_sheetOrder->currentIndex();
     o.threshold = m_threshold->value();
@@ -387,6 +402,7 @@ void CuttingRunDialog::saveChoices()
         cnf.set("RRCMBRez", m_direction->currentIndex());
         cnf.set("RRCBLists", m_sheetOrder->currentIndex());
         cnf.set("BestTime", m_searchTime->value());
+        cnf.set("BookSheets", m_book->value());
         if (const VariantBrowser* b = m_browser ? m_browser : m_ownBrowser)
             cnf.set("VRCMB2", b->mapSwitchOn() ? 1 : 0);
         cnf.post();

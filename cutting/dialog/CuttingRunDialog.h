@@ -108,6 +108,7 @@ public:
     QWidget* coefficientPanel() const { return m_coefficientPanel; }
     QWidget* searchTimePanel() const { return m_timePanel; }
     QDoubleSpinBox* searchTime() const { return m_searchTime; }
+    QSpinBox* bookSheets() const { return m_book; }
     QComboBox* sheetOrder() const { return m_sheetOrder; }
     QPlainTextEdit* log() const { return m_log; }
     QLabel* statusLine() const { return m_statusLine; }
@@ -173,6 +174,7 @@ private:
     QSpinBox* m_coefficient = nullptr;      // SpinEdit1
     QWidget* m_timePanel = nullptr;
     QDoubleSpinBox* m_searchTime = nullptr; // seconds per kind of the best-yield method
+    QSpinBox* m_book = nullptr;             // sheets the saw cuts at once (BookSheets)
     QComboBox* m_sheetOrder = nullptr;      // cbLists
     QPlainTextEdit* m_log = nullptr;        // Memo1
     QLabel* m_statusLine = nullptr;         // LCONTROL

@@ -2,6 +2,7 @@
 
 #include "common/Database.h"
 #include "common/Format.h"
+#include "cutting/SectionLayouts.h"
 #include "database/Connection.h"
 
 #include <QSet>
@@ -431,13 +432,15 @@ QString ordersLine(const QVector<PieceRow>& rows)
 // ------------------------------------------------------------------ pages
 
 MapPage buildSheetPage(Printout p, const QString& title, const SheetRow& sheet, const QVector<PieceRow>& rows,
-                       const MapSettings& s, int pageNumber, int pageTotal, bool archived, const QString& cell)
+                       const MapSettings& s, int pageNumber, int pageTotal, bool archived, const QString& cell,
+                       const QString& book)
 {
     MapPage page;
     page.printout = p;
     page.title = title;
     page.numberCaption = QStringLiteral("Лист-");
     page.number = p == Printout::Kr7 ? QString::number(pageNumber) : QString::number(sheet.num);
+    page.book = book;
     page.tmat = sheet.tmat;
     page.mat = sheet.mat;
     page.size = headerSize(sheet.g1) + QLatin1Char('x') + headerSize(sheet.g2) + QLatin1Char('x') +
@@ -603,6 +606,10 @@ MapDocument loadMapDocument(const Database& db, Printout p, qint64 nbvr, qint64 
             for (rs.first(); !rs.eof(); rs.next())
                 sheets.append({SheetRow::fromRecord(rs), section.archived});
         }
+        // Sheets of one layout are cut as one book: the first of them says how many.
+        QHash<qint64, SectionLayouts> layouts;
+        for (const Section& section : chosen)
+            layouts.insert(section.nbvrt, countSectionLayouts(db, section.nbvrt));
         int number = 0;
         for (const auto& [sheet, archived] : sheets) {
             const QVector<PieceRow> rows =
@@ -610,7 +617,8 @@ MapDocument loadMapDocument(const Database& db, Printout p, qint64 nbvr, qint64 
                        {sheet.nbvrt, sheet.num});
             const QString cell =
                 p == Printout::Kr1 || p == Printout::Kr2 ? storageCell(db, sheet, archived) : QString();
-            doc.pages << buildSheetPage(p, doc.title, sheet, rows, s, ++number, int(sheets.size()), archived, cell);
+            doc.pages << buildSheetPage(p, doc.title, sheet, rows, s, ++number, int(sheets.size()), archived, cell,
+                                        layouts.value(sheet.nbvrt).mark(sheet.num));
             doc.pages += continuationPages(doc.pages.last());
         }
     }

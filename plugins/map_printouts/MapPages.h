@@ -175,6 +175,7 @@ struct MapPage {
     QString title;
     QString numberCaption;     // "Лист-" or "Блок-"
     QString number;
+    QString book;              // "× 3" on the first of three sheets of one layout, cut as one book
     QString tmat, mat;
     QString size;              // "2800x2070x16"
     QString cell;              // storage cell, or the sheet's note in an archived variant
@@ -243,9 +244,11 @@ QStringList ordersOf(const QVector<PieceRow>& rows);
 // "Заказы № :" with those orders, each followed by ";".
 QString ordersLine(const QVector<PieceRow>& rows);
 
-// One page of a sheet printout. pageNumber and pageTotal count the document.
+// One page of a sheet printout. pageNumber and pageTotal count the document;
+// `book` marks the first sheet of a repeated layout ("× 3").
 MapPage buildSheetPage(Printout p, const QString& title, const SheetRow& sheet, const QVector<PieceRow>& rows,
-                       const MapSettings& s, int pageNumber, int pageTotal, bool archived, const QString& cell);
+                       const MapSettings& s, int pageNumber, int pageTotal, bool archived, const QString& cell,
+                       const QString& book = QString());
 
 // One page of the block printout: the block row and the parts inside it.
 MapPage buildBlockPage(const QString& title, const PieceRow& block, const QVector<PieceRow>& parts,

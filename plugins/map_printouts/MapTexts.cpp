@@ -55,7 +55,7 @@ void placeHeader(MapPage& page)
         double left, width;
         QString text;
     } fields[] = {
-        {0, 105, page.numberCaption + page.number},
+        {0, 105, page.numberCaption + page.number + (page.book.isEmpty() ? QString() : QStringLiteral("  ") + page.book)},
         {110, 135, page.tmat},
         {250, 305, page.mat},
         {560, 235, QStringLiteral("Размер ") + page.size},
@@ -277,6 +277,7 @@ QVector<MapPage> continuationPages(const MapPage& page)
         next.title = from->title;
         next.numberCaption = from->numberCaption;
         next.number = from->number;
+        next.book = from->book;
         next.tmat = from->tmat;
         next.mat = from->mat;
         next.size = from->size;

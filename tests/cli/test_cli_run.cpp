@@ -67,6 +67,7 @@ TEST(CliRun, TheDemoKeepsNoRemnantBelowItsThreshold)
     RecordSet settings = open(tmp.path()).select("select * from RCNF");
     EXPECT_EQ(settings.d("Lrez"), kDemoKerf);
     EXPECT_EQ(settings.d("Lkr"), kDemoTrim);
+    EXPECT_EQ(settings.i("BookSheets"), kDemoBookSheets);
     const int stockBefore = count(tmp.path(), "select count(*) from RLST");
     const CliRun cut = runCli({"cut", tmp.path(), "--name", "Демо", "--express"});
     ASSERT_EQ(cut.rc, 0) << cut.err.toStdString();
@@ -89,9 +90,16 @@ TEST(CliRun, TheBestYieldMethodByItsOptions)
     QTemporaryDir tmp;
     ASSERT_EQ(runCli({"init-db", tmp.path(), "--demo"}).rc, 0);
     for (const QStringList& bad : {QStringList{"--time-limit", "0"}, QStringList{"--time-limit", "много"},
-                                   QStringList{"--method", "3"}, QStringList{"--method", "5"}}) {
+                                   QStringList{"--method", "3"}, QStringList{"--method", "5"},
+                                   QStringList{"--book", "0"}, QStringList{"--book", "11"},
+                                   QStringList{"--book", "2.5"}, QStringList{"--book", "три"}}) {
         const CliRun r = runCli(QStringList{"cut", tmp.path(), "--name", "Лучший", "--method", "4"} + bad);
         EXPECT_NE(r.rc, 0) << bad.join(' ').toStdString();
+        if (bad[0] == QLatin1String("--book")) {
+            EXPECT_TRUE(r.err.contains(QStringLiteral("--book: ожидается число листов в пакете от 1 до 10, получено \"%1\"")
+                                           .arg(bad[1])))
+                << r.err.toStdString();
+        }
     }
     EXPECT_EQ(count(tmp.path(), "select count(*) from RVR"), 0);
 

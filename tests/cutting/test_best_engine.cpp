@@ -7,6 +7,7 @@
 #include "cutting/CuttingRun.h"
 #include "cutting/LayoutChecker.h"
 #include "cutting/RunReporter.h"
+#include "cutting/SawCycles.h"
 #include "cutting/best_columns.h"
 #include "cutting/best_engine.h"
 #include "database/Records.h"
@@ -79,6 +80,47 @@ TEST(LayoutChecker, FindsEveryKindOfFault)
         else
             EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
     }
+}
+
+// The saw's stage rule: a stack whose narrower piece takes a fourth, trimming
+// cut is valid under that rule and refused under three stages; a fourth stage
+// that parts two pieces is refused under both.
+TEST(LayoutChecker, ATrimmingFourthCutOnlyUnderItsRule)
+{
+    struct Case {
+        const char* what;
+        std::vector<LayoutRect> rects;
+        bool threeStages, trimming;   // valid under each rule
+    };
+    const std::vector<Case> cases = {
+        {"a narrower piece in a stack", {{10, 10, 300, 100}, {10, 114, 250, 100}, {314, 10, 300, 204},
+                                         {10, 218, 980, 200}}, false, true},
+        {"trimmed on both sides", {{10, 10, 300, 100}, {30, 114, 250, 100}, {314, 10, 300, 204},
+                                   {10, 218, 980, 200}}, false, true},
+        {"two pieces parted by the fourth cut", {{10, 10, 300, 100}, {10, 114, 120, 100}, {134, 114, 126, 100},
+                                                 {314, 10, 300, 204}, {10, 218, 980, 200}}, false, false},
+        {"three stages", {{10, 10, 300, 100}, {10, 114, 300, 100}, {314, 10, 300, 204}, {10, 218, 980, 200}},
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(checkGuillotine(1000, 500, 10, 4, c.rects).empty(), c.threeStages);
+        EXPECT_EQ(checkGuillotine(1000, 500, 10, 4, c.rects, 3, StageRule::TrimmingFourthCut).empty(), c.trimming);
+    }
+    // The whole layout by the settings' rule.
+    const std::vector<BestPart> parts = {{300, 100, 1, false, 1}, {250, 100, 1, false, 2}, {300, 204, 1, false, 3},
+                                         {980, 200, 1, false, 4}};
+    const std::vector<BestStock> stock = {{1000, 500, 1, 1}};
+    BestLayout l;
+    l.sheets = {0};
+    l.unplaced = {0, 0, 0, 0};
+    l.pieces = {{0, 0, 10, 10, false}, {1, 0, 10, 114, false}, {2, 0, 314, 10, false}, {3, 0, 10, 218, false}};
+    BestSettings s;
+    s.kerf = 4;
+    s.trim = 10;
+    EXPECT_NE(checkLayout(parts, stock, s, l).find("guillotine"), std::string::npos);
+    s.trimmingCut = true;
+    EXPECT_EQ(checkLayout(parts, stock, s, l), "");
 }
 
 TEST(LayoutChecker, ChecksGrainCountsAndStock)
@@ -312,11 +354,15 @@ TEST(BestEngine, SameSeedSameLayout)
         int pieces;            // per row at least
         double length, width;  // of the sheet
         long long rounds;
+        int book = 1;
     };
     const std::vector<Case> cases = {
         {"a small order", 12, 1, 1200, 800, 30},
         // Over the few hundred pieces from which orders are planned by patterns too.
         {"a large order", 15, 25, 2800, 2070, 16},
+        // The rounds spent on the saw's books count attempts, not time.
+        {"a small order in books of three", 12, 3, 1200, 800, 30, 3},
+        {"a large order in books of three", 15, 25, 2800, 2070, 16, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,11 +373,13 @@ TEST(BestEngine, SameSeedSameLayout)
         BestSettings s = quick(3, 5);
         s.timeLimit = 0;
         s.maxIterations = c.rounds;
+        s.book = c.book;
         const BestLayout a = cutChecked(parts, stock, s);
         const BestLayout b = cutChecked(parts, stock, s);
         EXPECT_EQ(a.unplacedTotal, 0);
         ASSERT_EQ(a.pieces.size(), b.pieces.size());
         EXPECT_EQ(a.sheets, b.sheets);
+        EXPECT_EQ(a.cycles, b.cycles);
         for (std::size_t i = 0; i < a.pieces.size(); ++i) {
             EXPECT_EQ(a.pieces[i].part, b.pieces[i].part);
             EXPECT_EQ(a.pieces[i].x, b.pieces[i].x);
@@ -600,6 +648,104 @@ TEST(SheetPatterns, EveryHeightLaysNoMoreThanTheDemandAndBoundsTheSheetAboveIt)
     EXPECT_EQ(h.check(plan), "");
     EXPECT_GE(most, 50 * 50);
     EXPECT_LT(most, 2 * 50 * 50);
+}
+
+// --------------------------------------------------------------- saw cycles
+
+// The order of the objective: pieces placed, stock area, sheets, then saw
+// cycles, distinct layouts and the leftover. Fewer cycles never buy more stock.
+TEST(BestObjective, CyclesCountOnlyAtTheSameStock)
+{
+    const auto layout = [](int unplaced, double area, int sheets, long long cycles, int layouts, double leftover) {
+        BestLayout l;
+        l.unplacedTotal = unplaced;
+        l.stockArea = area;
+        l.sheets.assign(std::size_t(sheets), 0);
+        l.cycles = cycles;
+        l.layouts = layouts;
+        l.leftover = leftover;
+        return l;
+    };
+    struct Case {
+        const char* what;
+        BestLayout better, worse;
+    };
+    const Case cases[] = {
+        {"less stock beats fewer cycles", layout(0, 3e6, 3, 3, 3, 0), layout(0, 4e6, 4, 1, 1, 9e5)},
+        {"fewer unplaced beats less stock", layout(0, 4e6, 4, 2, 2, 0), layout(1, 3e6, 3, 1, 1, 0)},
+        {"at the same stock fewer cycles", layout(0, 3e6, 3, 1, 1, 0), layout(0, 3e6, 3, 2, 2, 9e5)},
+        {"at the same cycles fewer layouts", layout(0, 3e6, 3, 2, 2, 0), layout(0, 3e6, 3, 2, 3, 9e5)},
+        {"then the larger leftover", layout(0, 3e6, 3, 2, 2, 5e5), layout(0, 3e6, 3, 2, 2, 1e5)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(betterLayout(c.better, c.worse)) << c.what;
+        EXPECT_FALSE(betterLayout(c.worse, c.better)) << c.what;
+    }
+}
+
+// Three halves and six quarters of a sheet fill three sheets exactly. In
+// books of three the method lays them as one layout, a half and two
+// quarters, cut in one cycle; with a book of one sheet it counts sheets.
+TEST(BestObjective, ALayoutThatRepeatsInWholeBooksIsFound)
+{
+    const std::vector<BestPart> parts = {{500, 1000, 3, false, 1}, {250, 1000, 6, false, 2}};
+    const std::vector<BestStock> stock = {{1000, 1000, 20, 1}};
+    BestSettings s = quick();
+    s.timeLimit = 2;
+    s.book = 3;
+    const BestLayout l = cutChecked(parts, stock, s);
+    EXPECT_EQ(l.sheets.size(), 3u);
+    EXPECT_EQ(l.cycles, 1);
+    EXPECT_EQ(l.layouts, 1);
+    const LayoutCount count = countLayouts(l, parts, stock);
+    EXPECT_EQ(count.repeats, std::vector<int>{3});
+
+    s.book = 1;
+    const BestLayout one = cutChecked(parts, stock, s);
+    EXPECT_EQ(one.sheets.size(), 3u);
+    EXPECT_EQ(one.cycles, 3);
+    EXPECT_EQ(one.layouts, 0);
+}
+
+// Four halves and four quarters fill three sheets, which no layout repeats
+// in one book of four; four sheets of a half and a quarter would be one
+// cycle. The method keeps to the three sheets.
+TEST(BestObjective, ALayoutWithFewerCyclesOnMoreSheetsIsNeverChosen)
+{
+    const std::vector<BestPart> parts = {{500, 1000, 4, false, 1}, {250, 1000, 4, false, 2}};
+    const std::vector<BestStock> stock = {{1000, 1000, 20, 1}};
+    BestSettings s = quick();
+    s.timeLimit = 1;
+    s.book = 4;
+    const BestLayout l = cutChecked(parts, stock, s);
+    EXPECT_EQ(l.sheets.size(), 3u);
+    EXPECT_EQ(l.stockArea, 3e6);
+    EXPECT_GE(l.cycles, 2);
+}
+
+// Sheets of the same pieces laid out differently take one layout; the last
+// sheet keeps its own.
+TEST(BestObjective, SheetsOfTheSamePiecesShareOneLayout)
+{
+    const std::vector<BestPart> parts = {{500, 1000, 4, false, 1}, {250, 1000, 8, false, 2}};
+    const std::vector<BestStock> stock = {{1000, 1000, 20, 1}};
+    BestLayout l;
+    l.sheets = {0, 0, 0, 0};
+    l.unplaced = {0, 0};
+    l.stockArea = 4e6;
+    // Sheets 0 and 1: a half then two quarters; sheet 2: the quarters first;
+    // sheet 3 (the last) as sheet 2.
+    for (int sheet = 0; sheet < 4; ++sheet) {
+        const bool halfFirst = sheet < 2;
+        l.pieces.push_back({0, sheet, halfFirst ? 0.0 : 500.0, 0, false});
+        l.pieces.push_back({1, sheet, halfFirst ? 500.0 : 0.0, 0, false});
+        l.pieces.push_back({1, sheet, halfFirst ? 750.0 : 250.0, 0, false});
+    }
+    EXPECT_EQ(countLayouts(l, parts, stock).layouts(), 2);
+    unifySameSheets(l, parts, stock);
+    EXPECT_EQ(checkLayout(parts, stock, BestSettings{}, l), "");
+    const LayoutCount count = countLayouts(l, parts, stock);
+    EXPECT_EQ(count.layoutOf, (std::vector<int>{0, 0, 0, 1}));
 }
 
 // ------------------------------------------------------------- the whole run

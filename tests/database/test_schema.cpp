@@ -3,6 +3,7 @@
 #include "common/Database.h"
 #include "common/Schema.h"
 #include "database/CreateDatabase.h"
+#include "database/Parameters.h"
 #include "support/TestDb.h"
 
 #include <QSqlQuery>
@@ -61,7 +62,7 @@ TEST(Schema, ColumnCountsAndOrderOfTheWideTables)
     const Case cases[] = {
         {"RCUST", 7, "CUSTID", "OV"},          {"RDET", 54, "CUSTID", "PK"},
         {"RLST", 19, "NUMCELL", "NBGRP"},      {"RGRP", 10, "TMAT", "NBGRP"},
-        {"RCNF", 49, "TrelmRunSt", "BestTime"},  {"RCOL", 12, "Ch", "ColNext"},
+        {"RCNF", 50, "TrelmRunSt", "BookSheets"},  {"RCOL", 12, "Ch", "ColNext"},
         {"RVRT", 15, "VNAME", "NBVRT"},        {"RVLST", 23, "NUM", "Nlst"},
         {"RVDET", 51, "NUMPP", "NBVDET"},      {"RVBDET", 47, "NUMPP", "NBVBDET"},
         {"RZDET", 42, "NUMLST", "NP"},         {"RIZDS", 36, "CUSTID", "Ch"},
@@ -221,20 +222,30 @@ TEST(CreateDatabase, TheProgramsLookUpsUseIndexesInNewAndOlderDatabases)
 
 } // namespace
 
-// A settings row made before the best-yield method's search time existed gets
-// the column with its initial value at the next start; the other settings stay.
+// A settings row made before the best-yield method's search time and the
+// saw's book existed gets the columns with their initial values at the next
+// start; the other settings stay.
 TEST(CreateDatabase, AnOlderSettingsRowGetsTheSearchTime)
 {
     test::TestDb t;
     t.db().exec("update RCNF set Lkr = 7");
+    t.db().exec("ALTER TABLE RCNF DROP COLUMN BookSheets");
     t.db().exec("ALTER TABLE RCNF DROP COLUMN BestTime");
     ASSERT_FALSE(t.db().select("select * from RCNF").hasColumn("BestTime"));
     ensureIndexes(t.db());
     RecordSet cnf = t.db().select("select * from RCNF");
     ASSERT_TRUE(cnf.hasColumn("BestTime"));
     EXPECT_EQ(cnf.d("BestTime"), 3.0);
+    ASSERT_TRUE(cnf.hasColumn("BookSheets"));
+    EXPECT_EQ(cnf.i("BookSheets"), kDefaultBookSheets);
     EXPECT_EQ(cnf.d("Lkr"), 7.0);
-    t.db().exec("update RCNF set BestTime = 12");
-    ensureIndexes(t.db());       // a second start keeps the user's value
+    t.db().exec("update RCNF set BestTime = 12, BookSheets = 4");
+    ensureIndexes(t.db());       // a second start keeps the user's values
+    EXPECT_EQ(t.db().scalar("select BestTime from RCNF").toDouble(), 12.0);
+    EXPECT_EQ(t.db().scalar("select BookSheets from RCNF").toInt(), 4);
+    // Only a book when the row already has its search time.
+    t.db().exec("ALTER TABLE RCNF DROP COLUMN BookSheets");
+    ensureIndexes(t.db());
+    EXPECT_EQ(t.db().scalar("select BookSheets from RCNF").toInt(), kDefaultBookSheets);
     EXPECT_EQ(t.db().scalar("select BestTime from RCNF").toDouble(), 12.0);
 }

@@ -82,7 +82,7 @@ QVector<WorkshopTable> workshopRows()
         {{"NBCELL", 5}, {"NUMCELL", "A-1"}, {"G1", 1000}, {"G2", 500}, {"G3", 20}, {"NBLST", 9}},
         {{"NBCELL", 6}, {"NUMCELL", "A-2"}, {"G1", 1300}, {"G2", 900}, {"G3", 20}, {"NBLST", 0}},
     };
-    // An older program's settings: no BestTime column (dropped when written).
+    // An older program's settings: no BestTime or BookSheets column (dropped when written).
     find(t, "RCNF")->rows = {{{"Lrez", 4.4}, {"Lkr", 12}, {"MinSize", 60}, {"MinS", 0.25}, {"DeltaKG1", 25},
                               {"DeltaKG2", 25}, {"Kof", 150}, {"Kr1", 1}, {"Pr1", 1}, {"Ckd", 1}, {"Txp", 1},
                               {"Krm", 1}, {"TMAT", "ЛДСП"}, {"MAT", "Белый"}, {"G3", 16}, {"CUSTNUM", "К-101"},
@@ -158,7 +158,7 @@ QVector<JetTypedTable> jetTables(const QVector<WorkshopTable>& tables)
 {
     QVector<JetTypedTable> out;
     for (const WorkshopTable& t : tables)
-        out.append(jetTable(t, t.name == QLatin1String("RCNF") ? QStringList{"BestTime"} : QStringList{}));
+        out.append(jetTable(t, t.name == QLatin1String("RCNF") ? QStringList{"BestTime", "BookSheets"} : QStringList{}));
     return out;
 }
 

@@ -4,7 +4,7 @@
 // types, and a few rows in the tables that matter (orders, a block with its
 // members, stock with a remnant in a cell, a variant with its section, sheet,
 // pieces and block members, the settings row of an older program version
-// without BestTime, a grid layout, the product library).
+// without BestTime and BookSheets, a grid layout, the product library).
 
 #include "JetFile.h"
 

@@ -10,6 +10,7 @@
 #include "common/Database.h"
 #include "common/Schema.h"
 #include "database/Connection.h"
+#include "database/Parameters.h"
 #include "migration/AccessCheck.h"
 #include "migration/AccessFile.h"
 #include "migration/AccessMigration.h"
@@ -95,7 +96,7 @@ TEST_F(Migration, EveryRowAndValueArrivesAndTheLinksHoldForACutAndAnArchive)
 
     const migration::Summary summary = migration::migrateToFolder(mdb, dir);
     const QString notes = summary.notes.join('\n');
-    for (const char* note : {"Таблица RCNF: в файле нет полей BestTime, записаны значения по умолчанию",
+    for (const char* note : {"Таблица RCNF: в файле нет полей BestTime, BookSheets, записаны значения по умолчанию",
                              "Таблица RDET: поля OLDNOTE программе не известны и не перенесены",
                              "Таблицы файла Заметки программе не известны", "Таблицы RGRPI нет в файле",
                              "Таблица RZDET (рабочая таблица редактора или расчета) оставлена пустой, строк в файле: 1"})
@@ -111,6 +112,7 @@ TEST_F(Migration, EveryRowAndValueArrivesAndTheLinksHoldForACutAndAnArchive)
     find(rows, "RGRP")->rows[0]["TIP"] = 0;
     find(rows, "RGRP")->rows[1]["TIP"] = 1;
     find(rows, "RCNF")->rows[0]["BestTime"] = 3;
+    find(rows, "RCNF")->rows[0]["BookSheets"] = kDefaultBookSheets;
     for (const WorkshopTable& t : rows) {
         const TableDef* def = schema::table(t.name);
         const bool copied = !leftEmpty().contains(t.name) && t.name != QLatin1String("RGRPI");

@@ -8,6 +8,7 @@
 #include "cutting/dialog/CuttingRunDialog.h"
 #include "variants/VariantBrowser.h"
 
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -262,6 +263,7 @@ private slots:
         f.dialog.remnantDirection()->setCurrentIndex(1);
         f.dialog.sheetOrder()->setCurrentIndex(2);
         f.dialog.searchTime()->setValue(12.5);
+        f.dialog.bookSheets()->setValue(4);
         f.dialog.saveChoices();
         QCOMPARE(f.d.shown().last(), QStringLiteral("Параметры настройки метода раскроя сохранены."));
         RecordSet cnf = f.w.db().select(QStringLiteral("select * from RCNF"));
@@ -272,6 +274,7 @@ private slots:
         QCOMPARE(cnf.i("RRCBLists"), 2);
         QCOMPARE(cnf.i("VRCMB2"), 0);
         QCOMPARE(cnf.d("BestTime"), 12.5);
+        QCOMPARE(cnf.i("BookSheets"), 4);
 
         CuttingRunDialog fresh(f.w.db(), f.w.dirs());
         fresh.loadRememberedChoices();
@@ -287,6 +290,21 @@ private slots:
         QCOMPARE(fresh.options().materialStatus, 1);
         fresh.method()->setCurrentIndex(3);
         QCOMPARE(fresh.options().timeLimit, 12.5);
+        // The book beside the search time, for method 4 only (the others
+        // count their cycles by the settings' book).
+        QVERIFY(fresh.bookSheets()->parentWidget() == fresh.searchTimePanel());
+        QCOMPARE(fresh.options().bookSheets, 4);
+        QCOMPARE(fresh.bookSheets()->minimum(), 1);
+        QCOMPARE(fresh.bookSheets()->maximum(), 10);
+        fresh.method()->setCurrentIndex(0);
+        QCOMPARE(fresh.options().bookSheets, 0);
+        if (const QString shots = qEnvironmentVariable("SARNELO_WINDOW_SHOTS"); !shots.isEmpty()) {
+            fresh.method()->setCurrentIndex(3);
+            fresh.resize(1024, 700);
+            fresh.show();
+            QDir().mkpath(shots);
+            fresh.grab().save(shots + QStringLiteral("/run_window_method4.png"));
+        }
     }
 
     void openedByTheMainWindow()
