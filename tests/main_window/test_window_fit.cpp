@@ -244,6 +244,10 @@ private slots:
         }
         CuttingRunDialog run(f->db(), dirs);
         expectFits(&run, "Сарнело варианта");
+        // The best-yield method shows its time and book fields too.
+        run.method()->setCurrentIndex(run.method()->findText(QStringLiteral("Наилучший раскрой")));
+        QVERIFY(run.method()->currentIndex() >= 0);
+        expectFits(&run, "Сарнело варианта, наилучший раскрой");
         ArchiveDialog archive(f->db());
         expectFits(&archive, "Перемещение варианта в архив");
     }
