@@ -242,8 +242,11 @@ int cmdCut(Context& c)
         } else if (a == QLatin1String("--time-limit")) {
             const QString v = value();
             double seconds = 0;
-            if (!fmt::parseNumber(v, &seconds) || seconds < 0.1 || seconds > 3600)
-                throw BadUsage{QStringLiteral("--time-limit: ожидается число секунд от 0.1 до 3600, получено \"%1\"").arg(v)};
+            if (!fmt::parseNumber(v, &seconds) || seconds < kShortestBestTime || seconds > kLongestBestTime)
+                throw BadUsage{QStringLiteral("--time-limit: ожидается число секунд от %1 до %2, получено \"%3\"")
+                                   .arg(kShortestBestTime)
+                                   .arg(kLongestBestTime)
+                                   .arg(v)};
             o.timeLimit = seconds;
         } else if (a == QLatin1String("--book")) {
             const QString v = value();

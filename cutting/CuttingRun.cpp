@@ -522,7 +522,7 @@ CuttingRun::KindOutcome CuttingRun::processKind(RecordSet& kind, qint64& nbvr, c
                 }
             }
             if (limit <= 0)
-                limit = 3;
+                limit = kDefaultBestTime;
             if (!bookFault.isEmpty()) {
                 log(QStringLiteral("Ошибка: ") + bookFault);
                 return KindOutcome::Failed;

@@ -33,7 +33,7 @@ const QVector<std::pair<QString, QVariant>>& settingsDefaults()
         {"ChDelta", false}, {"ChDeltaK", false}, {"ChKrSys", false},
         {"KOD", QString()}, {"DialogDet", QString(25, '0')},
         // Seconds the best-yield method searches per material kind.
-        {"BestTime", 3},
+        {"BestTime", kDefaultBestTime},
         {"BookSheets", kDefaultBookSheets},
     };
     return values;
@@ -176,7 +176,7 @@ void ensureIndexes(const Database& db)
         db.exec(QStringLiteral("ALTER TABLE RCNF ADD COLUMN BestTime %1")
                     .arg(schema::columnDefinition(*schema::table(QStringLiteral("RCNF"))->column(QStringLiteral("BestTime")),
                                                   db.dialect())));
-        db.exec(QStringLiteral("update RCNF set BestTime = 3"));
+        db.exec(QStringLiteral("update RCNF set BestTime = ?"), {kDefaultBestTime});
     }
     if (!cnf.hasColumn(QStringLiteral("BookSheets"))) {
         db.exec(QStringLiteral("ALTER TABLE RCNF ADD COLUMN BookSheets %1")

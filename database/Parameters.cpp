@@ -224,7 +224,7 @@ const SettingRange kSettingRanges[] = {
     {"ChDeltaK", 0, 1, true},
     {"ChKrSys", 0, 1, true},
     // Seconds the best-yield method searches per material kind.
-    {"BestTime", 0.1, 3600, false},
+    {"BestTime", kShortestBestTime, kLongestBestTime, false},
     // Sheets the panel saw cuts at once (a book of identical layouts).
     {"BookSheets", kFewestBookSheets, kMostBookSheets, true},
 };

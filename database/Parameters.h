@@ -73,6 +73,13 @@ bool writeRPath(const QString& progDir, const ExternalPrograms& programs);
 
 // ------------------------------------------------------ Ranges of settings
 
+// "Время поиска наилучшего раскроя" (`BestTime`): the seconds the best-yield
+// method searches each kind; also what a database older than the setting
+// (or one that holds 0) is given.
+inline constexpr double kShortestBestTime = 0.1;
+inline constexpr double kLongestBestTime = 3600;
+inline constexpr double kDefaultBestTime = 3;
+
 // "Листов в пакете" (`BookSheets`): how many identical sheets the panel saw
 // cuts at once. A new database cuts one at a time; older databases get the
 // same value when the start-up adds the column.

@@ -137,9 +137,9 @@ void CuttingRunDialog::buildWindow()
     // The best-yield method searches each kind this long (the settings'
     // BestTime, which the parameters dialog edits too).
     m_searchTime = new QDoubleSpinBox;
-    m_searchTime->setRange(0.1, 3600);
+    m_searchTime->setRange(kShortestBestTime, kLongestBestTime);
     m_searchTime->setDecimals(1);
-    m_searchTime->setValue(3);
+    m_searchTime->setValue(kDefaultBestTime);
     m_timePanel = methodPanel(QStringLiteral("Время поиска на вид материала:"), m_searchTime, QStringLiteral("с"));
     // Beside it the saw's book (the settings' BookSheets): the method then
     // repeats layouts in whole books where that costs no sheet.
