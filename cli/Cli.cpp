@@ -25,7 +25,6 @@
 #include "common/Files.h"
 #include "common/Format.h"
 #include "common/Schema.h"
-#include "common/UsageFlags.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -382,8 +381,6 @@ int cmdArchive(Context& c)
             throw DbError(refusal);
         throw DbError(QStringLiteral("Вариант с названием \"%1\" не найден или не единственный").arg(name));
     }
-    CheckGrpUsedAll(db);
-    CheckCustUsedAll(db);
     c.out << "Вариант \"" << name << "\" перемещен в архив\n";
     return Success;
 }

@@ -4,6 +4,7 @@
 #include "common/Database.h"
 #include "common/DialogService.h"
 #include "common/Format.h"
+#include "common/UsageFlags.h"
 
 namespace sarnelo {
 
@@ -157,6 +158,11 @@ bool ArchiveVariant(const Database& db, const QString& name, RunReporter* report
         archiveRemnants(db, nbvr, cnf.b("ChArc4"), reporter);
     if (cnf.b("ChArc1"))
         archiveParts(db, nbvr, reporter);
+    // The kinds' and orders' "in use" marks follow the parts and stock just
+    // changed, in the same transaction: a program killed after the commit
+    // leaves no archive with stale marks behind.
+    CheckGrpUsedAll(db);
+    CheckCustUsedAll(db);
     t.commit();
     return true;
 }

@@ -8,7 +8,6 @@
 #include "common/DialogService.h"
 #include "common/EditorLock.h"
 #include "common/Format.h"
-#include "common/UsageFlags.h"
 #include "common/dbf/DbfError.h"
 #include "cutting/RunReporter.h"
 #include "database/Connection.h"
@@ -93,8 +92,7 @@ void VariantBrowser::archiveCommand()
             return;
         m_changed = true;
         ArchiveDialog dialog(m_db, this);
-        dialog.run(m_vname);
-        CheckGrpUsedAll(m_db);
+        dialog.run(m_vname);   // the archive refreshes the kinds' marks itself
         reloadAll();
     });
 }
