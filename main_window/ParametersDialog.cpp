@@ -135,6 +135,18 @@ QLineEdit* ParametersDialog::numberField(NumericField field, const char* name)
     return e;
 }
 
+void ParametersDialog::numberRow(QGridLayout* grid, int row, const QString& caption, NumericField field,
+                                 const char* name, const QString& unitText)
+{
+    QWidget* parent = grid->parentWidget();
+    auto* label = new QLabel(caption, parent);
+    QLineEdit* edit = numberField(field, name);
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+    grid->addWidget(unit(unitText, parent), row, 2);
+}
+
 QComboBox* ParametersDialog::yesNo(int position, const char* name)
 {
     auto* box = new QComboBox(this);
@@ -151,63 +163,36 @@ QWidget* ParametersDialog::geometryPage()
 
     auto* sheet = new QGroupBox(QStringLiteral("Раскрой листа"), page);
     auto* g = new QGridLayout(sheet);
-    auto* lkrLabel = new QLabel(QStringLiteral("&Отход по краю листа:"), sheet);
-    QLineEdit* lkr = numberField(NumericField::Lkr, "edLkr");
-    lkrLabel->setBuddy(lkr);
-    g->addWidget(lkrLabel, 0, 0);
-    g->addWidget(lkr, 0, 1);
-    g->addWidget(unit(QStringLiteral("мм."), sheet), 0, 2);
-    auto* lrezLabel = new QLabel(QStringLiteral("&Ширина реза:"), sheet);
-    QLineEdit* lrez = numberField(NumericField::Lrez, "edLrez");
-    lrezLabel->setBuddy(lrez);
-    g->addWidget(lrezLabel, 1, 0);
-    g->addWidget(lrez, 1, 1);
-    g->addWidget(unit(QStringLiteral("мм."), sheet), 1, 2);
+    numberRow(g, 0, QStringLiteral("&Отход по краю листа:"), NumericField::Lkr, "edLkr", QStringLiteral("мм."));
+    numberRow(g, 1, QStringLiteral("&Ширина реза:"), NumericField::Lrez, "edLrez", QStringLiteral("мм."));
     g->addWidget(new QLabel(QStringLiteral("Включить ширину реза  в отход по краю листа"), sheet), 2, 0);
     g->addWidget(yesNo(25, "CMB25"), 2, 1);
-    auto* bestLabel = new QLabel(QStringLiteral("&Время поиска наилучшего раскроя:"), sheet);
-    QLineEdit* best = numberField(NumericField::BestTime, "edBestTime");
-    bestLabel->setBuddy(best);
-    g->addWidget(bestLabel, 3, 0);
-    g->addWidget(best, 3, 1);
-    g->addWidget(unit(QStringLiteral("сек."), sheet), 3, 2);
-    auto* bookLabel = new QLabel(QStringLiteral("&Листов в пакете:"), sheet);
-    QLineEdit* book = numberField(NumericField::BookSheets, "edBookSheets");
-    bookLabel->setBuddy(book);
-    g->addWidget(bookLabel, 4, 0);
-    g->addWidget(book, 4, 1);
-    g->addWidget(unit(QStringLiteral("шт."), sheet), 4, 2);
+    numberRow(g, 3, QStringLiteral("&Время поиска наилучшего раскроя:"), NumericField::BestTime, "edBestTime",
+              QStringLiteral("сек."));
+    numberRow(g, 4, QStringLiteral("&Листов в пакете:"), NumericField::BookSheets, "edBookSheets",
+              QStringLiteral("шт."));
     g->setColumnStretch(3, 1);
     v->addWidget(sheet);
 
     auto* rest = new QGroupBox(QStringLiteral("Порог учета остатков"), page);
     auto* r = new QGridLayout(rest);
-    r->addWidget(new QLabel(QStringLiteral("Минимальный размер стороны детали"), rest), 0, 0);
-    r->addWidget(numberField(NumericField::MinSize, "edMinSize"), 0, 1);
-    r->addWidget(unit(QStringLiteral("мм."), rest), 0, 2);
-    r->addWidget(new QLabel(QStringLiteral("Минимальная площадь "), rest), 1, 0);
-    r->addWidget(numberField(NumericField::MinS, "edMinS"), 1, 1);
-    r->addWidget(unit(QStringLiteral("кв.м."), rest), 1, 2);
+    numberRow(r, 0, QStringLiteral("Минимальный размер стороны детали"), NumericField::MinSize, "edMinSize",
+              QStringLiteral("мм."));
+    numberRow(r, 1, QStringLiteral("Минимальная площадь "), NumericField::MinS, "edMinS", QStringLiteral("кв.м."));
     r->setColumnStretch(3, 1);
     v->addWidget(rest);
 
     auto* delta = new QGroupBox(QStringLiteral("Припуски для расчета заготовок"), page);
     auto* d = new QGridLayout(delta);
-    d->addWidget(new QLabel(QStringLiteral("По длине детали : "), delta), 0, 0);
-    d->addWidget(numberField(NumericField::DeltaG1, "edDeltaG1"), 0, 1);
-    d->addWidget(unit(QStringLiteral("мм."), delta), 0, 2);
-    d->addWidget(new QLabel(QStringLiteral("По ширине детали:"), delta), 1, 0);
-    d->addWidget(numberField(NumericField::DeltaG2, "edDeltaG2"), 1, 1);
-    d->addWidget(unit(QStringLiteral("мм."), delta), 1, 2);
+    numberRow(d, 0, QStringLiteral("По длине детали : "), NumericField::DeltaG1, "edDeltaG1", QStringLiteral("мм."));
+    numberRow(d, 1, QStringLiteral("По ширине детали:"), NumericField::DeltaG2, "edDeltaG2", QStringLiteral("мм."));
     m_chDelta = new QCheckBox(QStringLiteral("Добавлять припуск для расчета заготовок"), delta);
     m_chDelta->setObjectName(QStringLiteral("CBDELTA"));
     d->addWidget(m_chDelta, 2, 0, 1, 4);
-    d->addWidget(new QLabel(QStringLiteral("По длине для криволин. детали:"), delta), 3, 0);
-    d->addWidget(numberField(NumericField::DeltaKG1, "edPmax1"), 3, 1);
-    d->addWidget(unit(QStringLiteral("мм."), delta), 3, 2);
-    d->addWidget(new QLabel(QStringLiteral("По ширине для криволин. детали:"), delta), 4, 0);
-    d->addWidget(numberField(NumericField::DeltaKG2, "edPmax2"), 4, 1);
-    d->addWidget(unit(QStringLiteral("мм."), delta), 4, 2);
+    numberRow(d, 3, QStringLiteral("По длине для криволин. детали:"), NumericField::DeltaKG1, "edPmax1",
+              QStringLiteral("мм."));
+    numberRow(d, 4, QStringLiteral("По ширине для криволин. детали:"), NumericField::DeltaKG2, "edPmax2",
+              QStringLiteral("мм."));
     m_chDeltaK = new QCheckBox(QStringLiteral("Добавлять припуск криволин.  для расчета заготовок"), delta);
     m_chDeltaK->setObjectName(QStringLiteral("CBDELTAK"));
     d->addWidget(m_chDeltaK, 5, 0, 1, 4);

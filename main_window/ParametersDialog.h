@@ -70,6 +70,10 @@ private:
     QWidget* foldersPage();
     QWidget* dialogsPage();
     QLineEdit* numberField(NumericField field, const char* name);
+    // A row of a grid: the caption (its "&" letter reaching the field), the
+    // number field and its unit.
+    void numberRow(QGridLayout* grid, int row, const QString& caption, NumericField field, const char* name,
+                   const QString& unitText);
     QComboBox* yesNo(int position, const char* name);
     void colourRow(QWidget* parent, QGridLayout* grid, int row, const QString& caption, int which);
     void setColour(int which, int value);

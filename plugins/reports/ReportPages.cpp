@@ -69,6 +69,7 @@ Item text(double x, double y, double w, double h, const QString& s, TextStyle st
     const pages::FittedText fitted = pages::fitText(fontOf(style), s, i.rect.size(), style.fit, style.minSize);
     i.lines = fitted.lines;
     i.pixelSize = fitted.pixelSize;
+    i.fits = fitted.fits;
     return i;
 }
 

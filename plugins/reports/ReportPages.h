@@ -48,6 +48,7 @@ struct Item {
     // pixel size, so that the text stays inside rect.
     QStringList lines;
     int pixelSize = 0;
+    bool fits = true;           // false: even the style's smallest size overflows rect
     QFont font() const;         // of the lines
 };
 

@@ -59,13 +59,6 @@ QString thicknessText(double v)
     return v != 0 ? twoDecimals(v) : QStringLiteral("Нет");
 }
 
-// True when the text stands whole inside its box at a size it may take.
-bool fits(const Item& i)
-{
-    return i.lines.size() * pages::lineHeight(i.font()) <= i.rect.height() + 0.5 &&
-           pages::holdsWhole(i.lines, i.text);
-}
-
 void placeCard8(Page& page, const Card8& c, double x0, double y0, double w, const CardSettings& s)
 {
     auto add = [&](Item i) {
@@ -85,7 +78,7 @@ void placeCard8(Page& page, const Card8& c, double x0, double y0, double w, cons
     add(t(15.5, 17.8, 26, 4, c.size, kCardBold));
     add(t(42, 17.8, w - 43, 4, c.sizeNote, kCardSmall));
     const Item material = t(15.5, 21.8, s.txp ? 16.4 : 52.9, 4, c.material, kCard);
-    if (!c.material.isEmpty() && !fits(material)) {
+    if (!c.material.isEmpty() && !material.fits) {
         // Beside the technology box a long material takes its caption's
         // place too: the name itself says what it is.
         add(t(1.5, 21.8, s.txp ? 30.7 : w - 2.5, 4.4, c.material, kCard));
